@@ -1,7 +1,10 @@
 #include "IntegerText.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstddef>
+#include <cstring>
 
 namespace kavrino {
 namespace {
@@ -13,6 +16,7 @@ constexpr int kMaxPadding = 32;
 // range the rules allow: past them the scan stops (64-bit) or fails (32-bit).
 constexpr std::uint64_t kHex64TakeLimit = 0x0FFF'FFFF'FFFF'FFFFULL;
 constexpr std::uint64_t kDecimal64TakeLimit = 922'337'203'685'477'580ULL;
+constexpr std::ptrdiff_t kUncheckedDecimalDigits = 18;
 constexpr std::uint32_t kHex32TakeLimit = 0x0FFF'FFFFU;
 constexpr std::uint32_t kDecimal32TakeLimit = 214'748'364U;
 constexpr std::uint32_t kMaxPositive32 = 2'147'483'647U;
@@ -29,7 +33,41 @@ constexpr int HexDigitValue(char c) {
     return -1;
 }
 
-constexpr bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr std::uint64_t ByteSwapped(std::uint64_t word) {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) {
+        swapped = (swapped << 8) | (word & 0xFFU);
+        word >>= 8;
+    }
+    return swapped;
+}
+
+constexpr bool IsDecimalDigit(char c) { return static_cast<unsigned char>(c - '0') < 10U; }
+
+// Eight digits at a time, as one little-endian word: a ten-digit card number
+// then takes one word and two single digits instead of ten steps.
+std::uint64_t LoadEightBytes(const char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = ByteSwapped(word);
+    return word;
+}
+
+constexpr bool AreEightDecimalDigits(std::uint64_t word) {
+    // Each byte is 0x30..0x39 exactly when its high nibble is 3 and adding 6
+    // does not carry into that nibble.
+    return (((word & 0xF0F0F0F0F0F0F0F0U) | (((word + 0x0606060606060606U) & 0xF0F0F0F0F0F0F0F0U) >> 4)) ==
+            0x3333333333333333U);
+}
+
+constexpr std::uint64_t EightDigitsValue(std::uint64_t word) {
+    constexpr std::uint64_t kMask = 0x000000FF000000FFU;
+    constexpr std::uint64_t kMul1 = 100U + (1000000ULL << 32);
+    constexpr std::uint64_t kMul2 = 1U + (10000ULL << 32);
+    word -= 0x3030303030303030U;
+    word = (word * 10U) + (word >> 8);  // pairs of digits
+    return (((word & kMask) * kMul1) + (((word >> 16) & kMask) * kMul2)) >> 32;
+}
 
 struct Cursor {
     const char* at;
@@ -106,6 +144,19 @@ std::optional<std::int64_t> TryParseInteger64(std::string_view text) {
         if (negative) value = 0U - value;
     } else {
         digitsStart = cursor.at;
+        // No value of up to seventeen digits passes the take limit, so the
+        // first eighteen digits are taken without asking.
+        const char* uncheckedEnd =
+            cursor.end - cursor.at > kUncheckedDecimalDigits ? cursor.at + kUncheckedDecimalDigits : cursor.end;
+        while (uncheckedEnd - cursor.at >= 8) {
+            const std::uint64_t chunk = LoadEightBytes(cursor.at);
+            if (!AreEightDecimalDigits(chunk)) break;
+            value = value * 100'000'000U + EightDigitsValue(chunk);
+            cursor.at += 8;
+        }
+        for (; cursor.at != uncheckedEnd && IsDecimalDigit(*cursor.at); ++cursor.at) {
+            value = value * 10U + static_cast<std::uint64_t>(*cursor.at - '0');
+        }
         for (; !cursor.AtEnd(); ++cursor.at) {
             if (!IsDecimalDigit(*cursor.at) || value > kDecimal64TakeLimit) break;
             value = value * 10U + static_cast<std::uint64_t>(*cursor.at - '0');
