@@ -211,10 +211,8 @@ TEST(RoundTrip, EveryValueFormattedReadsBack) {
     std::mt19937_64 random(20091226);
     std::vector<std::int64_t> values = {0, 1, -1, kMin64, kMax64, kMin64 + 1, kMax64 - 1, 4294967295, 4294967296};
     for (int shift = 0; shift < 64; ++shift) {
-        const auto bit = static_cast<std::int64_t>(std::uint64_t{1} << shift);
-        values.push_back(bit);
-        values.push_back(bit - 1);
-        values.push_back(-bit);
+        const std::uint64_t bit = std::uint64_t{1} << shift;
+        for (const std::uint64_t pattern : {bit, bit - 1, 0U - bit}) values.push_back(static_cast<std::int64_t>(pattern));
     }
     for (int i = 0; i < 20000; ++i) values.push_back(static_cast<std::int64_t>(random()));
     for (const std::int64_t value : values) {
