@@ -1,0 +1,95 @@
+#include "TApplication.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+namespace kavrino {
+
+std::string EndWithFullStop(std::string message) {
+    if (message.empty()) {
+        return message;
+    }
+    // Step back over UTF-8 continuation bytes to where the last character starts.
+    std::size_t lastStart = message.size() - 1;
+    while (lastStart > 0 && (static_cast<unsigned char>(message[lastStart]) & 0xC0U) == 0x80U) {
+        --lastStart;
+    }
+    const auto leadByte = static_cast<unsigned char>(message[lastStart]);
+    const bool singleByte = lastStart == message.size() - 1;
+    // Any character of two or more bytes lies beyond ASCII, so above ".".
+    const bool sortsAfterFullStop = !singleByte || leadByte > static_cast<unsigned char>('.');
+    if (sortsAfterFullStop) {
+        message += '.';
+    }
+    return message;
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+// The forms go before QApplication does.
+TApplication::~TApplication() = default;
+
+void TApplication::SetTitle(const QString& title) { title_ = title; }
+
+QWidget* TApplication::MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+
+int TApplication::Run() {
+    if (QWidget* mainForm = MainForm()) {
+        mainForm->show();
+    }
+    return exec();
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    CancelModes();
+    ShowException(error.what());
+}
+
+void TApplication::ShowException(std::string_view message) {
+    const QPointer<QWidget> previouslyActive = activeWindow();
+    QWidget* owner = MainForm();
+    if (owner == nullptr) {
+        owner = previouslyActive;
+    }
+    QMessageBox box(QMessageBox::Critical, title_, QString::fromUtf8(EndWithFullStop(std::string(message))),
+                    QMessageBox::Ok, owner);
+    // The message quotes what the user typed: show it as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    // Back to where the user was, with the focus on the control that had it;
+    // not every window manager does this for us.
+    if (previouslyActive != nullptr && previouslyActive->isVisible()) {
+        previouslyActive->activateWindow();
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        HandleException(error);
+        return false;
+    }
+}
+
+void TApplication::CancelModes() {
+    // No control may stay pressed or dragging behind the error box.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    if (QWidget* grabber = QWidget::keyboardGrabber()) {
+        grabber->releaseKeyboard();
+    }
+    // Close open popups one by one; stop at one that refuses to close.
+    for (QWidget* popup = activePopupWidget(); popup != nullptr;) {
+        popup->close();
+        QWidget* next = activePopupWidget();
+        if (next == popup) {
+            break;
+        }
+        popup = next;
+    }
+}
+
+}  // namespace kavrino

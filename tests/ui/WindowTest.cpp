@@ -1,0 +1,677 @@
+// The converter window on the offscreen platform, driven with real mouse and
+// key events: layout and texts, the four buttons, the error box, focus and
+// tab order, the update links and the accessible names.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <climits>
+#include <memory>
+
+#include "TApplication.h"
+#include "TestSettings.h"
+#include "Unit1.h"
+
+namespace {
+
+const QStringList EditNames = {"Edit1",  "Edit2",  "Edit3",  "Edit4",  "Edit5",  "Edit6",
+                               "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12",
+                               "Edit13", "Edit14", "Edit15", "Edit16", "Edit17"};
+
+const QStringList InitialTexts = {"0000000000", "00000000", "00", "00", "00", "00", "00", "00", "0000",
+                                  "0C",         "A7",       "3E", "51", "00", "00", "00", "00"};
+
+const QStringList TabOrder = {"Edit1",   "Edit2",  "Button1", "Edit3",  "Edit4",  "Edit5",   "Edit6",
+                              "Button2", "Edit7",  "Edit8",   "Edit9",  "Button3", "Edit10", "Edit11",
+                              "Edit12",  "Edit13", "Button4", "Edit14", "Edit15", "Edit16",  "Edit17"};
+
+// What a modal error box showed while it was up.
+struct SeenErrorBox {
+    bool seen = false;
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat textFormat = Qt::AutoText;
+    QWidget* owner = nullptr;
+    bool applicationModal = false;
+};
+
+// Clicks `control`; if a modal message box comes up meanwhile, records what
+// it shows and presses its OK button, as the user would.
+SeenErrorBox ClickAndDismissAnyBox(QWidget* control) {
+    SeenErrorBox seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        poll.stop();
+        seen.seen = true;
+        seen.text = box->text();
+        seen.caption = box->windowTitle();
+        seen.icon = box->icon();
+        seen.buttons = box->standardButtons();
+        seen.textFormat = box->textFormat();
+        seen.owner = box->parentWidget();
+        seen.applicationModal = box->windowModality() == Qt::ApplicationModal;
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else {
+            box->reject();
+        }
+    });
+    poll.start();
+    QTest::mouseClick(control, Qt::LeftButton);
+    // A box opened from a queued call would show up only now.
+    QTest::qWait(20);
+    poll.stop();
+    return seen;
+}
+
+// "Edit1=123" pairs, as the data tables write field texts.
+QMap<QString, QString> FieldMap(const QStringList& pairs) {
+    QMap<QString, QString> fields;
+    for (const QString& pair : pairs) {
+        const qsizetype equals = pair.indexOf('=');
+        fields.insert(pair.left(equals), pair.mid(equals + 1));
+    }
+    return fields;
+}
+
+bool HasInkNear(const QImage& image, const QColor& colour, int tolerance) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance &&
+                std::abs(pixel.blue() - colour.blue()) <= tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WindowTest(kavrino::TApplication& application) : application_(application) {}
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowFrame();
+    void controlsAtTheirPlaces_data();
+    void controlsAtTheirPlaces();
+    void fontAndCaptionsFitTheirBoxes();
+    void labelColours_data();
+    void labelColours();
+    void fieldsTakeTextOfAnyLength();
+
+    void chainFromInitialTexts();
+    void buttonConversions_data();
+    void buttonConversions();
+    void invalidInputShowsErrorBox_data();
+    void invalidInputShowsErrorBox();
+
+    void focusStartsInEdit1WithTextSelected();
+    void tabOrderWrapsBothWays();
+    void arrowKeysOnButtonsMoveFocus_data();
+    void arrowKeysOnButtonsMoveFocus();
+    void mouseClickDoesNotSelectAll();
+    void windowActivationSelectsAll();
+
+    void linksOpenTheUpdatePage();
+    void otherLabelsOpenNothing();
+    void failedOpenStaysSilent();
+
+    void accessibleNames_data();
+    void accessibleNames();
+
+private:
+    template <typename Control = QWidget>
+    Control* Find(const QString& name) const {
+        auto* control = form_->findChild<Control*>(name);
+        if (control == nullptr) {
+            qFatal("no control named %s", qPrintable(name));
+        }
+        return control;
+    }
+    QStringList FieldTexts() const;
+    QString FocusName() const;
+
+    kavrino::TApplication& application_;
+    std::unique_ptr<kavrino::TForm1> form_;
+    // Members, so that they outlive their registration as URL handlers.
+    UrlRecorder httpsRequests_;
+    UrlRecorder httpRequests_;
+};
+
+void WindowTest::init() {
+    form_ = std::make_unique<kavrino::TForm1>(application_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void WindowTest::cleanup() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    httpsRequests_.urls.clear();
+    httpRequests_.urls.clear();
+    form_.reset();
+}
+
+QStringList WindowTest::FieldTexts() const {
+    QStringList texts;
+    for (const QString& name : EditNames) {
+        texts.append(Find<QLineEdit>(name)->text());
+    }
+    return texts;
+}
+
+QString WindowTest::FocusName() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus == nullptr ? QStringLiteral("(none)") : focus->objectName();
+}
+
+void WindowTest::windowFrame() {
+    QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form_->windowTitle(), kavrino::test::ExpectedWindowCaption());
+    QCOMPARE(form_->size(), QSize(416, 263));
+    QCOMPARE(form_->minimumSize(), QSize(416, 263));
+    QCOMPARE(form_->maximumSize(), QSize(416, 263));
+    QCOMPARE(form_->pos(), QPoint(219, 213));
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    // Asking for more room changes nothing.
+    form_->resize(600, 400);
+    QCOMPARE(form_->size(), QSize(416, 263));
+}
+
+void WindowTest::controlsAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Label9") << "Label9" << QRect(32, 28, 97, 13) << "请输入16进制";
+    QTest::newRow("Edit10") << "Edit10" << QRect(128, 24, 33, 21) << "0C";
+    QTest::newRow("Edit11") << "Edit11" << QRect(168, 24, 33, 21) << "A7";
+    QTest::newRow("Edit12") << "Edit12" << QRect(208, 24, 33, 21) << "3E";
+    QTest::newRow("Edit13") << "Edit13" << QRect(248, 24, 33, 21) << "51";
+    QTest::newRow("Label10") << "Label10" << QRect(302, 26, 89, 13) << kavrino::test::ExpectedContactLine();
+    QTest::newRow("Label8") << "Label8" << QRect(32, 56, 169, 13) << "10位10进制WG34卡号[必须10位]";
+    QTest::newRow("Edit1") << "Edit1" << QRect(208, 50, 73, 21) << "0000000000";
+    QTest::newRow("Button4") << "Button4" << QRect(296, 48, 97, 25) << "转10进制";
+    QTest::newRow("Label5") << "Label5" << QRect(32, 86, 89, 13) << "WG34的16进制";
+    QTest::newRow("Edit3") << "Edit3" << QRect(128, 80, 33, 21) << "00";
+    QTest::newRow("Edit4") << "Edit4" << QRect(168, 80, 33, 21) << "00";
+    QTest::newRow("Edit5") << "Edit5" << QRect(208, 80, 33, 21) << "00";
+    QTest::newRow("Edit6") << "Edit6" << QRect(248, 80, 33, 21) << "00";
+    QTest::newRow("Button2") << "Button2" << QRect(296, 78, 97, 25) << "转为16进制";
+    QTest::newRow("Label3") << "Label3" << QRect(32, 120, 177, 13) << "8位10进制WG26卡号[必须8位]";
+    QTest::newRow("Edit2") << "Edit2" << QRect(216, 114, 65, 21) << "00000000";
+    QTest::newRow("Button1") << "Button1" << QRect(296, 112, 97, 25) << "再转10进制";
+    QTest::newRow("Label6") << "Label6" << QRect(32, 150, 97, 13) << "WG26的16进制";
+    QTest::newRow("Edit7") << "Edit7" << QRect(128, 146, 33, 21) << "00";
+    QTest::newRow("Edit8") << "Edit8" << QRect(168, 146, 33, 21) << "00";
+    QTest::newRow("Edit9") << "Edit9" << QRect(208, 146, 73, 21) << "0000";
+    QTest::newRow("Edit14") << "Edit14" << QRect(128, 170, 33, 21) << "00";
+    QTest::newRow("Edit15") << "Edit15" << QRect(168, 170, 33, 21) << "00";
+    QTest::newRow("Edit16") << "Edit16" << QRect(208, 170, 33, 21) << "00";
+    QTest::newRow("Edit17") << "Edit17" << QRect(248, 170, 33, 21) << "00";
+    QTest::newRow("Button3") << "Button3" << QRect(296, 144, 97, 49) << "再转16进制";
+    QTest::newRow("Label1") << "Label1" << QRect(32, 204, 361, 13) << "说明:本程序适用于计算将10位WG34卡号,转换为8位WG26！";
+    QTest::newRow("Label4") << "Label4" << QRect(32, 222, 353, 13) << "注：请按照位数输入10进制卡号，不足位数时需前面填0补充！";
+    QTest::newRow("Label7") << "Label7" << QRect(32, 241, 313, 13) << "====希望对一卡通系统整合的朋友有帮助！====20091226";
+    QTest::newRow("Label2") << "Label2" << QRect(352, 240, 57, 13) << "软件更新";
+}
+
+void WindowTest::controlsAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    QWidget* control = Find(name);
+    QCOMPARE(control->parentWidget(), form_.get());
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isVisible());
+    QVERIFY(control->isEnabled());
+    if (name.startsWith("Label")) {
+        auto* label = qobject_cast<QLabel*>(control);
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!label->wordWrap());
+        QCOMPARE(label->cursor().shape(), Qt::ArrowCursor);
+    } else if (name.startsWith("Edit")) {
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        QVERIFY(edit != nullptr);
+        QCOMPARE(edit->text(), text);
+        QVERIFY(!edit->isReadOnly());
+    } else {
+        auto* button = qobject_cast<QPushButton*>(control);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->text(), text);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+}
+
+void WindowTest::fontAndCaptionsFitTheirBoxes() {
+    QCOMPARE(QFontInfo(form_->font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
+    QCOMPARE(form_->font().pixelSize(), 11);
+    QCOMPARE(QFontMetrics(form_->font()).height(), 13);
+
+    // Every caption is drawn whole inside its box.
+    for (QLabel* label : form_->findChildren<QLabel*>()) {
+        const QFontMetrics metrics = label->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
+        QVERIFY2(metrics.height() <= label->height(), qPrintable(label->objectName()));
+    }
+    for (QPushButton* button : form_->findChildren<QPushButton*>()) {
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width() - 8,
+                 qPrintable(button->objectName()));
+    }
+}
+
+void WindowTest::labelColours_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("Label10 blue") << "Label10" << QColor(0, 0, 255);
+    QTest::newRow("Label4 red") << "Label4" << QColor(255, 0, 0);
+    QTest::newRow("Label2 active title") << "Label2" << QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    QTest::newRow("Label1 window text") << "Label1" << QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+void WindowTest::labelColours() {
+    QFETCH(QString, name);
+    QFETCH(QColor, colour);
+
+    // Judged on the drawn text, as the eye sees it.
+    const QImage picture = Find(name)->grab().toImage();
+    QVERIFY2(HasInkNear(picture, colour, 24), qPrintable(colour.name()));
+    if (name != "Label1") {
+        const QColor plain = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+        QVERIFY(!HasInkNear(picture, plain, 24));
+    }
+}
+
+void WindowTest::fieldsTakeTextOfAnyLength() {
+    const QString longText(70000, QChar('7'));
+    for (const QString& name : EditNames) {
+        auto* edit = Find<QLineEdit>(name);
+        edit->setText(longText);
+        QCOMPARE(edit->text().size(), longText.size());
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_8);
+        QCOMPARE(edit->text().size(), longText.size() + 1);
+    }
+}
+
+void WindowTest::chainFromInitialTexts() {
+    QStringList expected = InitialTexts;
+
+    QTest::mouseClick(Find("Button4"), Qt::LeftButton);
+    expected[0] = "212287057";
+    QCOMPARE(FieldTexts(), expected);
+
+    QTest::mouseClick(Find("Button2"), Qt::LeftButton);
+    expected[2] = "0C";
+    expected[3] = "A7";
+    expected[4] = "3E";
+    expected[5] = "51";
+    QCOMPARE(FieldTexts(), expected);
+
+    QTest::mouseClick(Find("Button1"), Qt::LeftButton);
+    expected[1] = "16715953";
+    QCOMPARE(FieldTexts(), expected);
+
+    QTest::mouseClick(Find("Button3"), Qt::LeftButton);
+    expected[7] = "A7";
+    expected[8] = "3E51";
+    expected[14] = "A7";
+    expected[15] = "3E";
+    expected[16] = "51";
+    QCOMPARE(FieldTexts(), expected);
+}
+
+void WindowTest::buttonConversions_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("written");
+
+    QTest::newRow("Button2 all ones") << "Button2" << QStringList{"Edit1=4294967295"}
+                                      << QStringList{"Edit3=FF", "Edit4=FF", "Edit5=FF", "Edit6=FF"};
+    QTest::newRow("Button2 drops bits above 32") << "Button2" << QStringList{"Edit1=9999999999"}
+                                                 << QStringList{"Edit3=54", "Edit4=0B", "Edit5=E3", "Edit6=FF"};
+    QTest::newRow("Button2 hex prefix") << "Button2" << QStringList{"Edit1=$FF"}
+                                        << QStringList{"Edit3=00", "Edit4=00", "Edit5=00", "Edit6=FF"};
+    QTest::newRow("Button1 keeps last digits") << "Button1" << QStringList{"Edit4=0A", "Edit5=FFFF", "Edit6=FF"}
+                                               << QStringList{"Edit2=01077215"};
+    QTest::newRow("Button3 wide groups") << "Button3" << QStringList{"Edit2=99999999"}
+                                         << QStringList{"Edit8=3E7", "Edit9=1869F", "Edit15=3E7", "Edit16=18",
+                                                        "Edit17=69"};
+    QTest::newRow("Button3 ignores past the eighth") << "Button3" << QStringList{"Edit2=12345678901"}
+                                                     << QStringList{"Edit8=7B", "Edit9=B26E", "Edit15=7B", "Edit16=B2",
+                                                                    "Edit17=6E"};
+    QTest::newRow("Button4 wraps to negative") << "Button4"
+                                               << QStringList{"Edit10=FFFF", "Edit11=FFFF", "Edit12=FFFF", "Edit13=FFFF"}
+                                               << QStringList{"Edit1=-1"};
+    QTest::newRow("Button4 joins as typed") << "Button4" << QStringList{"Edit10=1", "Edit11=2", "Edit12=3", "Edit13=4"}
+                                            << QStringList{"Edit1=4660"};
+}
+
+void WindowTest::buttonConversions() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, written);
+
+    const QMap<QString, QString> typedFields = FieldMap(typed);
+    for (auto field = typedFields.begin(); field != typedFields.end(); ++field) {
+        Find<QLineEdit>(field.key())->setText(field.value());
+    }
+    QStringList expected = FieldTexts();
+    const QMap<QString, QString> writtenFields = FieldMap(written);
+    for (auto field = writtenFields.begin(); field != writtenFields.end(); ++field) {
+        expected[EditNames.indexOf(field.key())] = field.value();
+    }
+
+    const SeenErrorBox box = ClickAndDismissAnyBox(Find(button));
+    QVERIFY2(!box.seen, qPrintable(box.text));
+    QCOMPARE(FieldTexts(), expected);
+}
+
+void WindowTest::invalidInputShowsErrorBox_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("Button2 trailing blank") << "Button2" << QStringList{"Edit1=12 "}
+                                            << "'12 ' is not a valid integer value.";
+    QTest::newRow("Button2 empty") << "Button2" << QStringList{"Edit1="} << "'' is not a valid integer value.";
+    QTest::newRow("Button2 Chinese text") << "Button2" << QStringList{"Edit1=卡号"}
+                                          << "'卡号' is not a valid integer value.";
+    QTest::newRow("Button2 markup shown as typed") << "Button2" << QStringList{"Edit1=<b>1</b>"}
+                                                   << "'<b>1</b>' is not a valid integer value.";
+    QTest::newRow("Button1 empty byte") << "Button1" << QStringList{"Edit4="} << "'$' is not a valid integer value.";
+    QTest::newRow("Button1 second group") << "Button1" << QStringList{"Edit5=G"}
+                                          << "'$G00' is not a valid integer value.";
+    QTest::newRow("Button3 short number") << "Button3" << QStringList{"Edit2=123"} << "'' is not a valid integer value.";
+    QTest::newRow("Button4 bad byte") << "Button4" << QStringList{"Edit10=GG"}
+                                      << "'$GGA73E51' is not a valid integer value.";
+}
+
+void WindowTest::invalidInputShowsErrorBox() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, message);
+
+    const QMap<QString, QString> typedFields = FieldMap(typed);
+    for (auto field = typedFields.begin(); field != typedFields.end(); ++field) {
+        Find<QLineEdit>(field.key())->setText(field.value());
+    }
+    const QStringList before = FieldTexts();
+    QWidget* clicked = Find(button);
+
+    const SeenErrorBox box = ClickAndDismissAnyBox(clicked);
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.caption, kavrino::test::ExpectedApplicationTitle());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.textFormat, Qt::PlainText);
+    QCOMPARE(box.owner, form_.get());
+    QVERIFY(box.applicationModal);
+
+    // Nothing changed, nothing left over, and the window carries on.
+    QCOMPARE(FieldTexts(), before);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+    QCOMPARE(QApplication::focusWidget(), clicked);
+    Find<QLineEdit>("Edit1")->setText("1");
+    QVERIFY(!ClickAndDismissAnyBox(Find("Button2")).seen);
+    QCOMPARE(Find<QLineEdit>("Edit6")->text(), QStringLiteral("01"));
+}
+
+void WindowTest::focusStartsInEdit1WithTextSelected() {
+    QCOMPARE(FocusName(), QStringLiteral("Edit1"));
+    QCOMPARE(Find<QLineEdit>("Edit1")->selectedText(), QStringLiteral("0000000000"));
+}
+
+void WindowTest::tabOrderWrapsBothWays() {
+    const auto expectFocusAt = [&](qsizetype index) {
+        const QString name = TabOrder[index % TabOrder.size()];
+        QCOMPARE(FocusName(), name);
+        if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            QCOMPARE(edit->selectedText(), edit->text());
+        }
+    };
+    for (qsizetype step = 1; step <= TabOrder.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        expectFocusAt(step);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+    for (qsizetype step = TabOrder.size() - 1; step >= 0; --step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        expectFocusAt(step);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+}
+
+void WindowTest::arrowKeysOnButtonsMoveFocus_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("Button1 right") << "Button1" << int(Qt::Key_Right) << "Edit3";
+    QTest::newRow("Button1 down") << "Button1" << int(Qt::Key_Down) << "Edit3";
+    QTest::newRow("Button1 left") << "Button1" << int(Qt::Key_Left) << "Edit2";
+    QTest::newRow("Button1 up") << "Button1" << int(Qt::Key_Up) << "Edit2";
+    QTest::newRow("Button3 right") << "Button3" << int(Qt::Key_Right) << "Edit10";
+    QTest::newRow("Button4 up") << "Button4" << int(Qt::Key_Up) << "Edit13";
+    QTest::newRow("Edit1 right moves the caret") << "Edit1" << int(Qt::Key_Right) << "Edit1";
+    QTest::newRow("Edit9 down stays") << "Edit9" << int(Qt::Key_Down) << "Edit9";
+}
+
+void WindowTest::arrowKeysOnButtonsMoveFocus() {
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+
+    Find(start)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(FocusName(), start);
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QCOMPARE(FocusName(), focus);
+    if (start != focus) {
+        auto* edit = Find<QLineEdit>(focus);
+        QCOMPARE(edit->selectedText(), edit->text());
+    }
+}
+
+void WindowTest::mouseClickDoesNotSelectAll() {
+    auto* edit = Find<QLineEdit>("Edit2");
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    QCOMPARE(FocusName(), QStringLiteral("Edit2"));
+    QVERIFY(!edit->hasSelectedText());
+}
+
+void WindowTest::windowActivationSelectsAll() {
+    auto* edit = Find<QLineEdit>("Edit3");
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(!edit->hasSelectedText());
+
+    QWidget other;
+    other.setGeometry(700, 100, 100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(FocusName(), QStringLiteral("Edit3"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("00"));
+}
+
+void WindowTest::linksOpenTheUpdatePage() {
+    UrlRecorder& https = httpsRequests_;
+    UrlRecorder& http = httpRequests_;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &https, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &http, "open");
+    const QStringList before = FieldTexts();
+
+    QVERIFY(!ClickAndDismissAnyBox(Find("Label2")).seen);
+    QCOMPARE(https.urls.size(), 1);
+    QVERIFY(!ClickAndDismissAnyBox(Find("Label10")).seen);
+    QCOMPARE(https.urls.size(), 2);
+    QVERIFY(!ClickAndDismissAnyBox(Find("Label2")).seen);
+    QCOMPARE(https.urls.size(), 3);
+    for (const QUrl& url : https.urls) {
+        QCOMPARE(url.toString(QUrl::FullyEncoded), kavrino::test::ExpectedUpdatePage());
+    }
+    QVERIFY(http.urls.isEmpty());
+
+    // A press that is let go off the label is no click.
+    QWidget* label = Find("Label2");
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() + 30, 5));
+    QCOMPARE(https.urls.size(), 3);
+
+    // The right button opens nothing either.
+    QTest::mouseClick(label, Qt::RightButton);
+    QCOMPARE(https.urls.size(), 3);
+    QCOMPARE(FieldTexts(), before);
+}
+
+void WindowTest::otherLabelsOpenNothing() {
+    UrlRecorder& https = httpsRequests_;
+    UrlRecorder& http = httpRequests_;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &https, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &http, "open");
+    for (const char* name : {"Label1", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9"}) {
+        QVERIFY(!ClickAndDismissAnyBox(Find(name)).seen);
+    }
+    QVERIFY(https.urls.isEmpty());
+    QVERIFY(http.urls.isEmpty());
+}
+
+void WindowTest::failedOpenStaysSilent() {
+    // No handler: the offscreen platform has no browser to start, so the
+    // open fails, and says so only in Qt's own log, once per click.
+    const QRegularExpression refusal(QStringLiteral("does not support QPlatformServices::openUrl\\(\\) for '") +
+                                     QRegularExpression::escape(kavrino::test::ExpectedUpdatePage()) + "'");
+    QTest::ignoreMessage(QtWarningMsg, refusal);
+    QVERIFY(!QDesktopServices::openUrl(QUrl(kavrino::test::ExpectedUpdatePage())));
+    const QStringList before = FieldTexts();
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+
+    for (const char* name : {"Label2", "Label10"}) {
+        QTest::ignoreMessage(QtWarningMsg, refusal);
+        QVERIFY(!ClickAndDismissAnyBox(Find(name)).seen);
+    }
+    QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
+    QCOMPARE(QApplication::activeWindow(), form_.get());
+    QCOMPARE(FieldTexts(), before);
+}
+
+void WindowTest::accessibleNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<int>("role");
+
+    const int text = QAccessible::StaticText;
+    const int edit = QAccessible::EditableText;
+    const int button = QAccessible::Button;
+    QTest::newRow("Label1") << "Label1" << "说明:本程序适用于计算将10位WG34卡号,转换为8位WG26！" << text;
+    QTest::newRow("Label2") << "Label2" << "软件更新" << text;
+    QTest::newRow("Label3") << "Label3" << "8位10进制WG26卡号[必须8位]" << text;
+    QTest::newRow("Label4") << "Label4" << "注：请按照位数输入10进制卡号，不足位数时需前面填0补充！" << text;
+    QTest::newRow("Label5") << "Label5" << "WG34的16进制" << text;
+    QTest::newRow("Label6") << "Label6" << "WG26的16进制" << text;
+    QTest::newRow("Label7") << "Label7" << "====希望对一卡通系统整合的朋友有帮助！====20091226" << text;
+    QTest::newRow("Label8") << "Label8" << "10位10进制WG34卡号[必须10位]" << text;
+    QTest::newRow("Label9") << "Label9" << "请输入16进制" << text;
+    QTest::newRow("Label10") << "Label10" << kavrino::test::ExpectedContactLine() << text;
+    QTest::newRow("Button1") << "Button1" << "再转10进制" << button;
+    QTest::newRow("Button2") << "Button2" << "转为16进制" << button;
+    QTest::newRow("Button3") << "Button3" << "再转16进制" << button;
+    QTest::newRow("Button4") << "Button4" << "转10进制" << button;
+    QTest::newRow("Edit1") << "Edit1" << "WG34 card number, decimal" << edit;
+    QTest::newRow("Edit2") << "Edit2" << "WG26 card number, decimal" << edit;
+    QTest::newRow("Edit3") << "Edit3" << "WG34 byte 3 (most significant)" << edit;
+    QTest::newRow("Edit4") << "Edit4" << "WG34 byte 2" << edit;
+    QTest::newRow("Edit5") << "Edit5" << "WG34 byte 1" << edit;
+    QTest::newRow("Edit6") << "Edit6" << "WG34 byte 0 (least significant)" << edit;
+    QTest::newRow("Edit7") << "Edit7" << "WG26 hex, leading byte" << edit;
+    QTest::newRow("Edit8") << "Edit8" << "WG26 hex, 3-digit group" << edit;
+    QTest::newRow("Edit9") << "Edit9" << "WG26 hex, 5-digit group" << edit;
+    QTest::newRow("Edit10") << "Edit10" << "Typed hex byte 3 (most significant)" << edit;
+    QTest::newRow("Edit11") << "Edit11" << "Typed hex byte 2" << edit;
+    QTest::newRow("Edit12") << "Edit12" << "Typed hex byte 1" << edit;
+    QTest::newRow("Edit13") << "Edit13" << "Typed hex byte 0 (least significant)" << edit;
+    QTest::newRow("Edit14") << "Edit14" << "WG26 hex bytes, leading byte" << edit;
+    QTest::newRow("Edit15") << "Edit15" << "WG26 hex bytes, 3-digit group" << edit;
+    QTest::newRow("Edit16") << "Edit16" << "WG26 hex bytes, 5-digit group high byte" << edit;
+    QTest::newRow("Edit17") << "Edit17" << "WG26 hex bytes, 5-digit group low byte" << edit;
+}
+
+void WindowTest::accessibleNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    QFETCH(int, role);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Find(name));
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    QCOMPARE(int(accessible->role()), role);
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+    QCOMPARE(window->text(QAccessible::Name), kavrino::test::ExpectedWindowCaption());
+}
+
+int main(int argc, char* argv[]) {
+    kavrino::TApplication application(argc, argv);
+    application.SetTitle(kavrino::test::ExpectedApplicationTitle());
+    WindowTest test(application);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowTest.moc"

@@ -1,0 +1,162 @@
+#include "Unit1.h"
+
+#include <QDesktopServices>
+#include <QFocusEvent>
+#include <QFont>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPoint>
+#include <QUrl>
+
+#include <array>
+#include <exception>
+#include <string>
+
+#include "BuildSettings.h"
+#include "CardConversions.h"
+#include "TApplication.h"
+
+namespace kavrino {
+namespace {
+
+// Where the window opens: the designed spot, not centred.
+constexpr QPoint DesignedPosition{219, 213};
+
+// At pixel size 11 this face gives a text height of 13, the height the layout
+// was drawn for, and it has every Chinese caption.
+constexpr char FormFontFamily[] = "WenQuanYi Micro Hei";
+constexpr int FormFontPixelSize = 11;
+
+// Which field text belongs to which edit control.
+struct FieldBinding {
+    std::string CardFields::*text;
+    QLineEdit* Ui::TForm1::*edit;
+};
+
+constexpr std::array<FieldBinding, 17> FieldBindings{{
+    {&CardFields::Edit1, &Ui::TForm1::Edit1},
+    {&CardFields::Edit2, &Ui::TForm1::Edit2},
+    {&CardFields::Edit3, &Ui::TForm1::Edit3},
+    {&CardFields::Edit4, &Ui::TForm1::Edit4},
+    {&CardFields::Edit5, &Ui::TForm1::Edit5},
+    {&CardFields::Edit6, &Ui::TForm1::Edit6},
+    {&CardFields::Edit7, &Ui::TForm1::Edit7},
+    {&CardFields::Edit8, &Ui::TForm1::Edit8},
+    {&CardFields::Edit9, &Ui::TForm1::Edit9},
+    {&CardFields::Edit10, &Ui::TForm1::Edit10},
+    {&CardFields::Edit11, &Ui::TForm1::Edit11},
+    {&CardFields::Edit12, &Ui::TForm1::Edit12},
+    {&CardFields::Edit13, &Ui::TForm1::Edit13},
+    {&CardFields::Edit14, &Ui::TForm1::Edit14},
+    {&CardFields::Edit15, &Ui::TForm1::Edit15},
+    {&CardFields::Edit16, &Ui::TForm1::Edit16},
+    {&CardFields::Edit17, &Ui::TForm1::Edit17},
+}};
+
+}  // namespace
+
+TForm1::TForm1(TApplication& application, QWidget* parent) : QWidget(parent), application_(application) {
+    setupUi(this);
+
+    // Fixed size (the form sets minimum = maximum), a close and a minimise
+    // button, no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    move(DesignedPosition);
+    setWindowTitle(QString::fromUtf8(build_settings::WindowCaption));
+
+    QFont formFont(QString::fromLatin1(FormFontFamily));
+    formFont.setPixelSize(FormFontPixelSize);
+    setFont(formFont);
+
+    // The window is a button-face ground; the update link wears the colour of
+    // an active title bar.
+    QPalette formPalette = palette();
+    formPalette.setColor(QPalette::Window, formPalette.color(QPalette::Active, QPalette::Button));
+    setPalette(formPalette);
+    QPalette linkPalette = Label2->palette();
+    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Active, QPalette::Highlight));
+    Label2->setPalette(linkPalette);
+
+    const QString contactLine = QString::fromUtf8(build_settings::ContactLine);
+    Label10->setText(contactLine);
+    Label10->setAccessibleName(contactLine);
+
+    for (const FieldBinding& binding : FieldBindings) {
+        (this->*binding.edit)->installEventFilter(this);
+    }
+
+    ConnectClick(Button1, &TForm1::Button1Click);
+    ConnectClick(Button2, &TForm1::Button2Click);
+    ConnectClick(Button3, &TForm1::Button3Click);
+    ConnectClick(Button4, &TForm1::Button4Click);
+    ConnectClick(Label2, &TForm1::Label2Click);
+    ConnectClick(Label10, &TForm1::Label10Click);
+
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Label2Click() { OpenUpdatePage(); }
+
+void TForm1::Button2Click() { RunConversion(ConvertWg34DecimalToBytes); }
+
+void TForm1::Button1Click() { RunConversion(ConvertBytesToWg26Decimal); }
+
+void TForm1::Button3Click() { RunConversion(ConvertWg26DecimalToHex); }
+
+void TForm1::Button4Click() { RunConversion(ConvertHexBytesToWg34Decimal); }
+
+void TForm1::Label10Click() { OpenUpdatePage(); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // A field reached by Tab, an arrow key on a button, a shortcut or the
+    // window coming back to the front offers its whole text for retyping; a
+    // click puts the caret where the user pointed, and closing a context
+    // menu leaves the selection the menu worked on.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                edit->selectAll();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+template <typename Control>
+void TForm1::ConnectClick(Control* control, Handler handler) {
+    connect(control, &Control::clicked, this, [this, handler] { CallAtEdge(handler); });
+}
+
+void TForm1::CallAtEdge(Handler handler) {
+    // Exceptions must not unwind through Qt's signal delivery.
+    try {
+        (this->*handler)();
+    } catch (const std::exception& error) {
+        application_.HandleException(error);
+    }
+}
+
+void TForm1::RunConversion(Conversion convert) {
+    CardFields fields;
+    for (const FieldBinding& binding : FieldBindings) {
+        fields.*binding.text = (this->*binding.edit)->text().toStdString();
+    }
+    const CardFields before = fields;
+    convert(fields);
+    // Untouched fields keep their caret, selection and undo history.
+    for (const FieldBinding& binding : FieldBindings) {
+        if (fields.*binding.text != before.*binding.text) {
+            (this->*binding.edit)->setText(QString::fromStdString(fields.*binding.text));
+        }
+    }
+}
+
+void TForm1::OpenUpdatePage() {
+    // Fire and forget: whether a browser came up is the desktop's business,
+    // so a failure shows nothing here.
+    static_cast<void>(QDesktopServices::openUrl(QUrl(QString::fromUtf8(build_settings::UpdatePageAddress))));
+}
+
+}  // namespace kavrino
