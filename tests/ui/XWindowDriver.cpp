@@ -12,7 +12,8 @@
 // ended otherwise, 2 on a usage error or a timeout (the program is killed).
 //
 // x11-window-driver [--before-close SHELL-COMMAND] [--timeout SECONDS] -- PROGRAM [ARG...]
-// The shell command sees the window id in $WINDOW_ID.
+// The shell command sees the window id in $WINDOW_ID and the program's process
+// id in $PROGRAM_PID.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
         char id[32];
         std::snprintf(id, sizeof id, "0x%lx", window);
         setenv("WINDOW_ID", id, 1);
+        setenv("PROGRAM_PID", std::to_string(child).c_str(), 1);
         const int commandStatus = std::system(options->beforeClose.c_str());
         if (commandStatus != 0) {
             return Fail(child, "the --before-close command failed");
