@@ -1,0 +1,217 @@
+#include "BatchConversion.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iterator>
+#include <system_error>
+#include <thread>
+
+#include "CliTexts.h"
+#include "IntegerText.h"
+#include "LineReader.h"
+#include "OutputSink.h"
+
+namespace kavrino::cli {
+namespace {
+
+// Below this many lines in a block, splitting it over threads costs more than it saves.
+constexpr std::size_t kParallelMinLines = 4096;
+constexpr unsigned kMaxThreads = 8;
+// How much of an over-long line its report quotes.
+constexpr std::size_t kQuotedPrefixOfLongLine = 40;
+constexpr std::size_t kReportBufferSize = std::size_t{1} << 16;
+
+unsigned ThreadCount(const BatchOptions& options) {
+    if (options.threads != 0) return options.threads;
+    return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads);
+}
+
+// One thread's share of a block: its own converter, formatter and buffers.
+struct Worker {
+    explicit Worker(const BatchOptions& options)
+        : formatter(MakeRowFormatter(options.format, options.columns)), converter(options, *formatter) {}
+
+    // Converts lines[first, last), numbered from firstNumber, into rowsOut and reportsOut.
+    void Run(const std::vector<InputLine>& lines, std::size_t first, std::size_t last, std::uint64_t firstNumber,
+             std::string& rowsOut, std::string& reportsOut) {
+        allConverted = true;
+        for (std::size_t i = first; i < last; ++i) {
+            const InputLine& line = lines[i];
+            const std::string_view text = line.tooLong ? line.text : TrimLine(line.text);
+            if (!converter.Convert(text, line.tooLong, texts::kWhereLine, firstNumber + (i - first), rowsOut,
+                                   reportsOut))
+                allConverted = false;
+        }
+    }
+
+    std::unique_ptr<RowFormatter> formatter;
+    RowConverter converter;
+    std::string out;
+    std::string reports;
+    bool allConverted = true;
+};
+
+}  // namespace
+
+std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::string& error) {
+    std::vector<Column> columns;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        if (!name.empty()) {
+            const auto column = ColumnFromName(name);
+            if (!column) {
+                std::string known;
+                for (const Column each : kAllColumns) {
+                    if (!known.empty()) known += ',';
+                    known += ColumnName(each);
+                }
+                error = fmt::format(texts::kUsageUnknownColumn, name, known);
+                return std::nullopt;
+            }
+            columns.push_back(*column);
+        }
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    if (columns.empty()) {
+        error = texts::kUsageNoColumns;
+        return std::nullopt;
+    }
+    return columns;
+}
+
+std::string EscapeForTerminal(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            fmt::format_to(std::back_inserter(escaped), "\\x{:02X}", byte);
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+RowConverter::RowConverter(const BatchOptions& options, RowFormatter& formatter)
+    : options_(options), formatter_(formatter), builder_(options.columns) {}
+
+bool RowConverter::Convert(std::string_view text, bool tooLong, std::string_view whereKind,
+                           std::uint64_t whereNumber, std::string& out, std::string& reports) {
+    if (tooLong) {
+        const std::string_view shown = text.substr(0, kQuotedPrefixOfLongLine);
+        return Fail(shown, fmt::format(texts::kErrorLineTooLong, LineReader::kDefaultMaxLineLength, shown),
+                    whereKind, whereNumber, out, reports);
+    }
+    if (!ReadCard(options_.from, text, options_.topByte, read_))
+        return Fail(text, read_.error, whereKind, whereNumber, out, reports);
+    CardValue value = read_.value;
+    Reading single = Reading::AsRead;
+    if (options_.reverseBytes) {
+        value = ApplyReading(value, Reading::BytesReversed);
+        single = Reading::BytesReversed;
+    }
+    try {
+        const std::span<const Reading> readings =
+            options_.allReadings ? std::span<const Reading>(kAllReadings) : std::span<const Reading>(&single, 1);
+        for (const Reading reading : readings) {
+            const Reading applied = options_.allReadings ? reading : Reading::AsRead;
+            builder_.Build(ApplyReading(value, applied), read_, texts_);
+            formatter_.Row(RowView{text, ReadingTag(reading), &texts_, {}}, out);
+        }
+    } catch (const EConvertError& error) {
+        return Fail(text, error.what(), whereKind, whereNumber, out, reports);
+    }
+    return true;
+}
+
+bool RowConverter::Fail(std::string_view input, std::string_view message, std::string_view whereKind,
+                        std::uint64_t whereNumber, std::string& out, std::string& reports) {
+    formatter_.Row(RowView{input, {}, nullptr, message}, out);
+    fmt::format_to(std::back_inserter(reports), fmt::runtime(texts::kRowErrorReport), texts::kProgramName,
+                   whereKind, whereNumber, EscapeForTerminal(message));
+    return false;
+}
+
+int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards, int inputFd, int outputFd,
+             int reportFd) {
+    OutputSink out(outputFd);
+    OutputSink reports(reportFd, kReportBufferSize);
+    Worker main(options);
+    main.formatter->Begin(out.Buffer());
+    bool allConverted = true;
+
+    if (!cards.empty()) {
+        std::uint64_t number = 0;
+        for (const std::string& card : cards) {
+            if (!main.converter.Convert(TrimLine(card), false, texts::kWhereArgument, ++number, out.Buffer(),
+                                        reports.Buffer()))
+                allConverted = false;
+            out.FlushIfFull();
+            reports.FlushIfFull();
+        }
+    } else {
+        const unsigned threads = main.formatter->RowsAreIndependent() ? ThreadCount(options) : 1U;
+        std::vector<std::unique_ptr<Worker>> helpers;
+        for (unsigned i = 1; i < threads; ++i) helpers.push_back(std::make_unique<Worker>(options));
+        LineReader reader(inputFd);
+        std::vector<InputLine> lines;
+        std::uint64_t linesBefore = 0;
+        try {
+            while (reader.NextLines(lines)) {
+                if (helpers.empty() || lines.size() < kParallelMinLines) {
+                    main.Run(lines, 0, lines.size(), linesBefore + 1, out.Buffer(), reports.Buffer());
+                    allConverted = allConverted && main.allConverted;
+                } else {
+                    // Contiguous shares, written back in input order.
+                    const std::size_t share = (lines.size() + helpers.size()) / (helpers.size() + 1);
+                    std::vector<std::jthread> running;
+                    for (std::size_t i = 0; i < helpers.size(); ++i) {
+                        const std::size_t first = std::min(lines.size(), share * (i + 1));
+                        const std::size_t last = std::min(lines.size(), first + share);
+                        Worker& helper = *helpers[i];
+                        helper.out.clear();
+                        helper.reports.clear();
+                        running.emplace_back([&helper, &lines, first, last, linesBefore] {
+                            helper.Run(lines, first, last, linesBefore + first + 1, helper.out, helper.reports);
+                        });
+                    }
+                    main.Run(lines, 0, std::min(share, lines.size()), linesBefore + 1, out.Buffer(),
+                             reports.Buffer());
+                    allConverted = allConverted && main.allConverted;
+                    running.clear();  // joins
+                    for (const auto& helper : helpers) {
+                        out.Buffer() += helper->out;
+                        reports.Buffer() += helper->reports;
+                        allConverted = allConverted && helper->allConverted;
+                    }
+                }
+                linesBefore += lines.size();
+                // Each block goes out as soon as it is converted, so that
+                // rows typed one at a time are answered one at a time.
+                main.formatter->EndOfBlock(out.Buffer());
+                reports.Flush();
+                out.Flush();
+                if (out.Error() != 0) break;
+            }
+        } catch (const std::system_error& error) {
+            main.formatter->End(out.Buffer());
+            out.Flush();
+            reports.Write(fmt::format(fmt::runtime(texts::kReadFailed), texts::kProgramName, error.code().message()));
+            return kExitSomeRowFailed;
+        }
+    }
+    main.formatter->End(out.Buffer());
+    reports.Flush();
+    out.Flush();
+    if (out.Error() != 0) {
+        reports.Write(fmt::format(fmt::runtime(texts::kWriteFailed), texts::kProgramName,
+                                  std::error_code(out.Error(), std::generic_category()).message()));
+        return kExitSomeRowFailed;
+    }
+    return allConverted ? kExitSuccess : kExitSomeRowFailed;
+}
+
+}  // namespace kavrino::cli

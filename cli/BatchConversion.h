@@ -1,0 +1,70 @@
+#pragma once
+
+// The batch: every card given on the command line or every line of the
+// input, converted in order into rows; a card that fails gives an error row
+// and a report, and the rest go on.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CardColumns.h"
+#include "InputForms.h"
+#include "Readings.h"
+#include "RowFormats.h"
+
+namespace kavrino::cli {
+
+struct BatchOptions {
+    InputForm from = InputForm::Wg34;
+    std::optional<std::uint8_t> topByte;
+    bool reverseBytes = false;
+    bool allReadings = false;
+    std::vector<Column> columns = DefaultColumns(false);
+    OutputFormat format = OutputFormat::Table;
+    unsigned threads = 0;  // 0: as many as the machine has
+};
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitSomeRowFailed = 1;  // also: the input could not be read or the output written
+inline constexpr int kExitUsage = 2;
+
+// "wg34,hex,wg26" -> the columns; nullopt, with `error` set, for a name that
+// is not a column.
+[[nodiscard]] std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::string& error);
+
+// Non-printing bytes of `text` as \xNN, so that a report on a terminal shows
+// the input without the terminal acting on it.
+[[nodiscard]] std::string EscapeForTerminal(std::string_view text);
+
+// Converts one card text into its row(s). One converter a thread.
+class RowConverter {
+public:
+    RowConverter(const BatchOptions& options, RowFormatter& formatter);
+
+    // `text` is the trimmed input; `whereKind`/`whereNumber` name it in a
+    // report ("line", 3). Appends the row(s) to `out`, and on failure a
+    // report to `reports`. Returns whether the card converted.
+    bool Convert(std::string_view text, bool tooLong, std::string_view whereKind, std::uint64_t whereNumber,
+                 std::string& out, std::string& reports);
+
+private:
+    bool Fail(std::string_view input, std::string_view message, std::string_view whereKind,
+              std::uint64_t whereNumber, std::string& out, std::string& reports);
+
+    const BatchOptions& options_;
+    RowFormatter& formatter_;
+    ColumnBuilder builder_;
+    CardRead read_;
+    CardTexts texts_;
+};
+
+// Runs the batch over `cards`, or over the lines of `inputFd` when there are
+// none. Returns the exit status: kExitSuccess or kExitSomeRowFailed.
+int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards, int inputFd, int outputFd,
+             int reportFd);
+
+}  // namespace kavrino::cli

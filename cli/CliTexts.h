@@ -1,0 +1,135 @@
+#pragma once
+
+// Every text kavrino-cli prints: names on the command line, column names,
+// reading tags, row notes and row errors. Error formats take the input text
+// as their first argument.
+
+#include <string_view>
+
+namespace kavrino::cli::texts {
+
+inline constexpr std::string_view kProgramName = "kavrino-cli";
+
+// Input forms, --from.
+inline constexpr std::string_view kFormWg34 = "wg34";
+inline constexpr std::string_view kFormHex = "hex";
+inline constexpr std::string_view kFormWg26 = "wg26";
+inline constexpr std::string_view kFormFrame26 = "frame26";
+inline constexpr std::string_view kFormFrame34 = "frame34";
+
+// Output formats, --format.
+inline constexpr std::string_view kFormatTable = "table";
+inline constexpr std::string_view kFormatCsv = "csv";
+inline constexpr std::string_view kFormatJsonl = "jsonl";
+
+// Columns, --columns; also the CSV header and the JSON keys.
+inline constexpr std::string_view kColumnInput = "input";
+inline constexpr std::string_view kColumnReading = "reading";
+inline constexpr std::string_view kColumnWg34 = "wg34";
+inline constexpr std::string_view kColumnHex = "hex";
+inline constexpr std::string_view kColumnWg26 = "wg26";
+inline constexpr std::string_view kColumnFacility = "facility";
+inline constexpr std::string_view kColumnCard = "card";
+inline constexpr std::string_view kColumnWg26Hex = "wg26_hex";
+inline constexpr std::string_view kColumnFrame26 = "frame26";
+inline constexpr std::string_view kColumnFrame34 = "frame34";
+inline constexpr std::string_view kColumnNote = "note";
+inline constexpr std::string_view kColumnError = "error";
+
+// Reading tags.
+inline constexpr std::string_view kReadingAsRead = "as-read";
+inline constexpr std::string_view kReadingBytesReversed = "bytes-reversed";
+inline constexpr std::string_view kReadingBitsReversed = "bits-reversed";
+inline constexpr std::string_view kReadingInverted = "inverted";
+
+// Notes; several in one row are joined by kNoteSeparator.
+inline constexpr std::string_view kNoteSeparator = "; ";
+inline constexpr std::string_view kNoteTopByteDropped = "WG26 drops top byte {:02X}";
+inline constexpr std::string_view kNoteTopByteUnknown = "top byte unknown: give --top-byte for the WG34 columns";
+inline constexpr std::string_view kNoteReadAsHex = "read as hex";
+inline constexpr std::string_view kNoteWg26ZeroFilled = "zero-filled to 8 digits";
+
+// What a table shows for a value that is not known (the WG34 columns of a
+// WG26 reading without a top byte).
+inline constexpr std::string_view kTableUnknownValue = "-";
+inline constexpr std::string_view kTableErrorPrefix = "error: ";
+
+// Row errors.
+inline constexpr std::string_view kErrorEmptyLine = "empty line";
+inline constexpr std::string_view kErrorLineTooLong = "line longer than {} bytes, starting '{}'";
+inline constexpr std::string_view kErrorWg34OutOfRange =
+    "'{}' is outside 0 to 4294967295, the range of a 32-bit card number";
+inline constexpr std::string_view kErrorHexNotDigit = "'{}' is not a hex card number: '{}' is not a hex digit";
+inline constexpr std::string_view kErrorHexNoDigits = "'{}' is not a hex card number: no hex digits";
+inline constexpr std::string_view kErrorHexTooManyDigits = "'{}' has more than 8 hex digits";
+inline constexpr std::string_view kErrorHexTooManyBytes = "'{}' has more than 4 bytes";
+inline constexpr std::string_view kErrorHexLongByte = "'{}': byte '{}' has more than 2 hex digits";
+inline constexpr std::string_view kErrorHexEmptyByte = "'{}': a separator has no byte on one side";
+inline constexpr std::string_view kErrorWg26NotDigits = "'{}' is not a WG26 number: expected up to 8 decimal digits";
+inline constexpr std::string_view kErrorWg26FacilityRange = "facility group {} is above 255";
+inline constexpr std::string_view kErrorWg26CardRange = "card group {} is above 65535";
+inline constexpr std::string_view kErrorWg26Groups = "'{}': {}";
+inline constexpr std::string_view kErrorFrameNotDigits =
+    "'{}' is not a Wiegand frame: expected hex digits, or 0b and binary digits";
+inline constexpr std::string_view kErrorFrameBinaryLength = "'{}': a {}-bit frame needs {} binary digits, not {}";
+inline constexpr std::string_view kErrorFrameTooLong = "'{}' is longer than {} bits";
+inline constexpr std::string_view kErrorFrameParity = "'{}': {}";
+inline constexpr std::string_view kErrorParityBit = "parity bit {} is wrong ({} parity over bits {}-{})";
+inline constexpr std::string_view kParityEven = "even";
+inline constexpr std::string_view kParityOdd = "odd";
+
+// Where a row came from, and the message on standard error.
+inline constexpr std::string_view kWhereLine = "line";
+inline constexpr std::string_view kWhereArgument = "argument";
+inline constexpr std::string_view kRowErrorReport = "{}: {} {}: {}\n";
+
+// Usage and I/O errors.
+inline constexpr std::string_view kUsageUnknownColumn = "unknown column '{}' in --columns (columns: {})";
+inline constexpr std::string_view kUsageNoColumns = "--columns needs at least one column";
+inline constexpr std::string_view kUsageBadTopByte = "--top-byte needs one byte in hex (00 to FF), not '{}'";
+inline constexpr std::string_view kUsageTopByteNotNeeded = "--top-byte applies only to --from wg26 and --from frame26";
+inline constexpr std::string_view kUsageReport = "{}: {}\nRun with --help for more information.\n";
+inline constexpr std::string_view kReadFailed = "{}: cannot read standard input: {}\n";
+inline constexpr std::string_view kWriteFailed = "{}: cannot write standard output: {}\n";
+
+}  // namespace kavrino::cli::texts
+
+namespace kavrino::cli::texts {
+
+// Command-line help.
+inline constexpr std::string_view kHelpDescription =
+    "Converts access-control card numbers in batch: WG34 decimal, hex bytes, WG26 (facility + card) and "
+    "Wiegand frames with their parity bits.";
+inline constexpr std::string_view kHelpCards =
+    "Cards to convert; with none, each line of standard input is one card";
+inline constexpr std::string_view kHelpFrom =
+    "Input form: wg34 (decimal card number 0 to 4294967295, the default), hex (up to 8 hex digits, bytes "
+    "optionally separated by blanks or colons), wg26 (up to 8 digits: facility 0-255 then card 0-65535), "
+    "frame26 or frame34 (a raw Wiegand frame in hex, or 0b and its bits in binary; parity is checked)";
+inline constexpr std::string_view kHelpTopByte =
+    "With --from wg26 or frame26: the card's top byte in hex (WG26 does not carry it); without it the WG34 "
+    "columns stay empty";
+inline constexpr std::string_view kHelpReverseBytes =
+    "Reverse the bytes of each card as read (readers that send the least significant byte first)";
+inline constexpr std::string_view kHelpAllReadings =
+    "For each card, one row a reading: as-read, bytes-reversed, bits-reversed, inverted (data lines D0/D1 "
+    "swapped), each with parity-correct frames";
+inline constexpr std::string_view kHelpColumns =
+    "Comma-separated columns, in the order wanted: input, reading, wg34, hex, wg26, facility, card, wg26_hex, "
+    "frame26, frame34, note (default: all but reading; reading is added with --all-readings)";
+inline constexpr std::string_view kHelpFormat =
+    "Output: table (aligned, with a header), csv (RFC 4180, header row, CRLF line ends, an error column last) "
+    "or jsonl (one JSON object a line; an \"error\" member on a failed row)";
+inline constexpr std::string_view kHelpFooter =
+    "Every input line gives one row (or one group with --all-readings), in input order. Line ends (LF or "
+    "CRLF) and surrounding blanks and tabs are removed first; a UTF-8 byte order mark at the start is "
+    "skipped. A WG34 number is read by the converter window's integer rules (so \"$FF\" and \"0x1F\" are hex, "
+    "noted in the note column); a WG26 number of fewer than 8 digits is zero-filled on the left. A hex frame "
+    "may start with 0x; one starting with 0b is read as binary and must have exactly 26 or 34 bits. Values "
+    "that are not known (WG34 columns of a WG26 reading without --top-byte) are empty in csv, null in jsonl "
+    "and \"-\" in a table. A card that fails gives a row with its error, and a report on standard error "
+    "naming its line (or argument) number; the other cards still convert. Give cards that start with \"-\" "
+    "after \"--\".\n\n"
+    "Exit status: 0 all cards converted, 1 some card failed (or input/output failed), 2 usage error.";
+
+}  // namespace kavrino::cli::texts

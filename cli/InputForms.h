@@ -1,0 +1,42 @@
+#pragma once
+
+// The written forms a card arrives in, one per input line, and how each is
+// read into the card's value.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "CardValue.h"
+
+namespace kavrino::cli {
+
+enum class InputForm { Wg34, Hex, Wg26, Frame26, Frame34 };
+
+inline constexpr std::array kInputForms = {InputForm::Wg34, InputForm::Hex, InputForm::Wg26, InputForm::Frame26,
+                                           InputForm::Frame34};
+
+[[nodiscard]] std::string_view InputFormName(InputForm form);
+[[nodiscard]] std::optional<InputForm> InputFormFromName(std::string_view name);
+
+// Forms that carry only the low three bytes, so that --top-byte means something.
+[[nodiscard]] bool CarriesOnlyLowThreeBytes(InputForm form);
+
+struct CardRead {
+    CardValue value;
+    bool readAsHex = false;        // a WG34 text with a hex prefix ("$FF", "0x1F")
+    bool wg26ZeroFilled = false;   // a WG26 number of fewer than 8 digits
+    std::string error;             // why the text did not read; empty when it did
+};
+
+// Reads one input text (already trimmed). Returns false, with `read.error`
+// set, when the text is not a card in `form`. `topByte` completes the value of
+// a form that carries only the low three bytes.
+bool ReadCard(InputForm form, std::string_view text, std::optional<std::uint8_t> topByte, CardRead& read);
+
+// "0C", "c", "0x0C": one byte in hex, for --top-byte.
+[[nodiscard]] std::optional<std::uint8_t> ParseTopByte(std::string_view text);
+
+}  // namespace kavrino::cli

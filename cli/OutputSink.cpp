@@ -1,0 +1,38 @@
+#include "OutputSink.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kavrino::cli {
+
+OutputSink::OutputSink(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity) {
+    buffer_.reserve(capacity + capacity / 4);
+}
+
+OutputSink::~OutputSink() { Flush(); }
+
+void OutputSink::Write(std::string_view text) {
+    buffer_ += text;
+    FlushIfFull();
+}
+
+void OutputSink::FlushIfFull() {
+    if (buffer_.size() >= capacity_) Flush();
+}
+
+void OutputSink::Flush() {
+    std::size_t written = 0;
+    while (error_ == 0 && written < buffer_.size()) {
+        const ssize_t result = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
+        if (result < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            break;
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    buffer_.clear();
+}
+
+}  // namespace kavrino::cli

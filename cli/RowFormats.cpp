@@ -1,0 +1,249 @@
+#include "RowFormats.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "CliTexts.h"
+
+namespace kavrino::cli {
+namespace {
+
+constexpr std::string_view kCsvLineEnd = "\r\n";  // RFC 4180
+constexpr std::string_view kTableGap = "  ";
+// A table measures its columns on at most this many rows, so memory stays
+// flat however long the input.
+constexpr std::size_t kTableMeasuredRows = 1000;
+
+bool IsWg34Column(Column column) {
+    return column == Column::Wg34 || column == Column::Hex || column == Column::Frame34;
+}
+
+class CsvFormatter final : public RowFormatter {
+public:
+    explicit CsvFormatter(std::vector<Column> columns) : columns_(std::move(columns)) {}
+
+    void Begin(std::string& out) override {
+        for (const Column column : columns_) {
+            out += ColumnName(column);
+            out += ',';
+        }
+        out += texts::kColumnError;
+        out += kCsvLineEnd;
+    }
+
+    void Row(const RowView& row, std::string& out) override {
+        for (const Column column : columns_) {
+            if (const auto text = CellText(row, column)) AppendCsvField(out, *text);
+            out += ',';
+        }
+        AppendCsvField(out, row.error);
+        out += kCsvLineEnd;
+    }
+
+    [[nodiscard]] bool RowsAreIndependent() const override { return true; }
+
+private:
+    std::vector<Column> columns_;
+};
+
+class JsonlFormatter final : public RowFormatter {
+public:
+    explicit JsonlFormatter(std::vector<Column> columns) : columns_(std::move(columns)) {}
+
+    void Begin(std::string&) override {}
+
+    void Row(const RowView& row, std::string& out) override {
+        out += '{';
+        bool first = true;
+        for (const Column column : columns_) {
+            if (!first) out += ',';
+            first = false;
+            AppendKey(out, ColumnName(column));
+            if (const auto text = CellText(row, column))
+                AppendJsonString(out, *text);
+            else
+                out += "null";
+        }
+        if (row.card == nullptr) {
+            if (!first) out += ',';
+            AppendKey(out, texts::kColumnError);
+            AppendJsonString(out, row.error);
+        }
+        out += "}\n";
+    }
+
+    [[nodiscard]] bool RowsAreIndependent() const override { return true; }
+
+private:
+    static void AppendKey(std::string& out, std::string_view key) {
+        out += '"';
+        out += key;
+        out += "\":";
+    }
+
+    std::vector<Column> columns_;
+};
+
+class TableFormatter final : public RowFormatter {
+public:
+    explicit TableFormatter(std::vector<Column> columns) : columns_(std::move(columns)) {
+        widths_.reserve(columns_.size());
+        for (const Column column : columns_) widths_.push_back(ColumnName(column).size());
+    }
+
+    void Begin(std::string&) override {}
+
+    void Row(const RowView& row, std::string& out) override {
+        HeldRow held;
+        held.cells.reserve(columns_.size());
+        for (const Column column : columns_) {
+            const auto text = CellText(row, column);
+            held.cells.emplace_back(text ? *text : (row.card == nullptr ? std::string_view{} : texts::kTableUnknownValue));
+        }
+        if (row.card == nullptr) {
+            held.error = texts::kTableErrorPrefix;
+            held.error += row.error;
+        }
+        if (headerWritten_) {
+            Write(held, out);
+            return;
+        }
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (row.card != nullptr || columns_[i] == Column::Input)
+                widths_[i] = std::max(widths_[i], held.cells[i].size());
+        held_.push_back(std::move(held));
+        if (held_.size() >= kTableMeasuredRows) EndOfBlock(out);
+    }
+
+    void EndOfBlock(std::string& out) override {
+        if (headerWritten_ || held_.empty()) return;
+        HeldRow header;
+        for (const Column column : columns_) header.cells.emplace_back(ColumnName(column));
+        Write(header, out);
+        headerWritten_ = true;
+        for (const HeldRow& held : held_) Write(held, out);
+        held_.clear();
+        held_.shrink_to_fit();
+    }
+
+    void End(std::string& out) override { EndOfBlock(out); }
+
+    [[nodiscard]] bool RowsAreIndependent() const override { return false; }
+
+private:
+    struct HeldRow {
+        std::vector<std::string> cells;
+        std::string error;  // set on a failed row, which shows it after the input
+    };
+
+    void Write(const HeldRow& row, std::string& out) const {
+        const std::size_t lineStart = out.size();
+        bool errorWritten = row.error.empty();
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (i > 0) out += kTableGap;
+            // A failed row shows its input, and its error in place of the values.
+            if (!errorWritten && columns_[i] != Column::Input) {
+                out += row.error;
+                errorWritten = true;
+                break;
+            }
+            out += row.cells[i];
+            if (row.cells[i].size() < widths_[i]) out.append(widths_[i] - row.cells[i].size(), ' ');
+        }
+        if (!errorWritten) {
+            out += kTableGap;
+            out += row.error;
+        }
+        // No blanks at the end of a line.
+        const auto last = out.find_last_not_of(' ');
+        out.resize(last == std::string::npos || last < lineStart ? lineStart : last + 1);
+        out += '\n';
+    }
+
+    std::vector<Column> columns_;
+    std::vector<std::size_t> widths_;
+    std::vector<HeldRow> held_;
+    bool headerWritten_ = false;
+};
+
+}  // namespace
+
+void RowFormatter::EndOfBlock(std::string&) {}
+void RowFormatter::End(std::string&) {}
+
+std::string_view OutputFormatName(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Table: return texts::kFormatTable;
+        case OutputFormat::Csv: return texts::kFormatCsv;
+        case OutputFormat::Jsonl: return texts::kFormatJsonl;
+    }
+    return texts::kFormatTable;
+}
+
+std::optional<OutputFormat> OutputFormatFromName(std::string_view name) {
+    for (const OutputFormat format : {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl})
+        if (OutputFormatName(format) == name) return format;
+    return std::nullopt;
+}
+
+std::optional<std::string_view> CellText(const RowView& row, Column column) {
+    if (column == Column::Input) return row.input;
+    if (row.card == nullptr) return std::nullopt;
+    const CardTexts& card = *row.card;
+    if (!card.wg34Known && IsWg34Column(column)) return std::nullopt;
+    switch (column) {
+        case Column::Input: return row.input;
+        case Column::Reading: return row.reading;
+        case Column::Wg34: return card.wg34;
+        case Column::Hex: return card.hex;
+        case Column::Wg26: return card.wg26;
+        case Column::Facility: return card.facility;
+        case Column::Card: return card.card;
+        case Column::Wg26Hex: return card.wg26Hex;
+        case Column::Frame26: return card.frame26;
+        case Column::Frame34: return card.frame34;
+        case Column::Note: return card.note;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<RowFormatter> MakeRowFormatter(OutputFormat format, std::vector<Column> columns) {
+    switch (format) {
+        case OutputFormat::Table: return std::make_unique<TableFormatter>(std::move(columns));
+        case OutputFormat::Csv: return std::make_unique<CsvFormatter>(std::move(columns));
+        case OutputFormat::Jsonl: return std::make_unique<JsonlFormatter>(std::move(columns));
+    }
+    return nullptr;
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+    const bool plain = std::none_of(field.begin(), field.end(),
+                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (plain) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
+    out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace kavrino::cli

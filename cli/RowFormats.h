@@ -1,0 +1,52 @@
+#pragma once
+
+// The three output formats. Every input line gives one row (or one group of
+// rows, one a reading), in input order.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CardColumns.h"
+
+namespace kavrino::cli {
+
+enum class OutputFormat { Table, Csv, Jsonl };
+
+[[nodiscard]] std::string_view OutputFormatName(OutputFormat format);
+[[nodiscard]] std::optional<OutputFormat> OutputFormatFromName(std::string_view name);
+
+struct RowView {
+    std::string_view input;
+    std::string_view reading;
+    const CardTexts* card = nullptr;  // null for a row that failed
+    std::string_view error;
+};
+
+// The text of `column` in `row`; nullopt where there is no value (a failed
+// row, or a WG34 column while the top byte is unknown).
+[[nodiscard]] std::optional<std::string_view> CellText(const RowView& row, Column column);
+
+class RowFormatter {
+public:
+    virtual ~RowFormatter() = default;
+    virtual void Begin(std::string& out) = 0;
+    virtual void Row(const RowView& row, std::string& out) = 0;
+    // Called when the input pauses: rows held back (a table measuring its
+    // columns) go out now, so that a person typing sees each answer.
+    virtual void EndOfBlock(std::string& out);
+    virtual void End(std::string& out);
+    // Whether Row may run on several threads, each with its own formatter.
+    [[nodiscard]] virtual bool RowsAreIndependent() const = 0;
+};
+
+[[nodiscard]] std::unique_ptr<RowFormatter> MakeRowFormatter(OutputFormat format, std::vector<Column> columns);
+
+// RFC 4180 field: quoted when it holds a comma, a quote or a line break.
+void AppendCsvField(std::string& out, std::string_view field);
+// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace kavrino::cli

@@ -1,0 +1,61 @@
+// A long input streams through: every line gives its row, and peak memory
+// does not grow with the number of lines.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "ProgramRunner.h"
+
+namespace kavrino::cli::testing {
+namespace {
+
+// Card numbers from a fixed sequence, with a bad line every so often; the
+// last line is always 0013961168.
+void WriteCardList(TemporaryFile& file, std::uint64_t lines) {
+    std::string text;
+    text.reserve(lines * 12);
+    std::uint32_t state = 12345U;
+    for (std::uint64_t i = 0; i + 1 < lines; ++i) {
+        state = state * 1664525U + 1013904223U;
+        if (i % 1000 == 999) {
+            text += "not a card\n";
+            continue;
+        }
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%010u\n", static_cast<unsigned>(state));
+        text += digits;
+    }
+    text += "0013961168\n";
+    file.Write(text);
+}
+
+ProgramResult StreamCards(std::uint64_t lines) {
+    TemporaryFile input;
+    WriteCardList(input, lines);
+    return RunCliOnFile({"--format", "csv"}, input.Path(), false);
+}
+
+TEST(Streaming, MemoryStaysFlatFromOneHundredThousandToOneMillionLines) {
+    constexpr std::uint64_t kShort = 100'000;
+    constexpr std::uint64_t kLong = 1'000'000;
+    const ProgramResult shortRun = StreamCards(kShort);
+    const ProgramResult longRun = StreamCards(kLong);
+    for (const auto* run : {&shortRun, &longRun}) {
+        EXPECT_EQ(run->exitStatus, 1) << "the bad lines must fail their rows";
+        EXPECT_EQ(run->lastOutLine, "0013961168,0013961168,00D507D0,21302000,213,02000,D507D0,3AA0FA1,201AA0FA1,,");
+    }
+    EXPECT_EQ(shortRun.outLines, kShort + 1) << "one row a line plus the header";
+    EXPECT_EQ(longRun.outLines, kLong + 1) << "one row a line plus the header";
+    // Ten times the input may not cost materially more memory.
+    RecordProperty("max_rss_kib_100k", std::to_string(shortRun.maxRssKiB));
+    RecordProperty("max_rss_kib_1m", std::to_string(longRun.maxRssKiB));
+    EXPECT_LT(static_cast<double>(longRun.maxRssKiB), 1.25 * static_cast<double>(shortRun.maxRssKiB) + 2048.0)
+        << "peak memory " << shortRun.maxRssKiB << " KiB for " << kShort << " lines, " << longRun.maxRssKiB
+        << " KiB for " << kLong;
+}
+
+}  // namespace
+}  // namespace kavrino::cli::testing
