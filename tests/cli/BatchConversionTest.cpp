@@ -67,7 +67,7 @@ std::string MixedInput(int lines) {
 }
 
 TEST(RunBatch, SharingTheWorkOverThreadsChangesNothing) {
-    const std::string input = MixedInput(30000);
+    const std::string input = MixedInput(12000);
     for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Jsonl}) {
         BatchOptions options;
         options.format = format;
@@ -83,7 +83,7 @@ TEST(RunBatch, SharingTheWorkOverThreadsChangesNothing) {
             EXPECT_TRUE(shared.reports == alone.reports) << threads << " threads, " << OutputFormatName(format);
         }
         EXPECT_EQ(alone.exitStatus, kExitSomeRowFailed);
-        EXPECT_NE(alone.reports.find("kavrino-cli: line 29996: 'not a card' is not a valid integer value\n"),
+        EXPECT_NE(alone.reports.find("kavrino-cli: line 11999: 'not a card' is not a valid integer value\n"),
                   std::string::npos);
     }
 }

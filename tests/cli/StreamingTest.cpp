@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "ProgramRunner.h"
@@ -38,9 +39,23 @@ ProgramResult StreamCards(std::uint64_t lines) {
     return RunCliOnFile({"--format", "csv"}, input.Path(), false);
 }
 
+// AddressSanitizer holds freed blocks back (256 MiB by default) before reuse,
+// which would look like growth; a small bound keeps what is measured the
+// program's own memory, and a real build-up of rows would still show.
+void BoundSanitizerQuarantine() {
+#if defined(__SANITIZE_ADDRESS__)
+    const char* current = std::getenv("ASAN_OPTIONS");
+    std::string options = current != nullptr ? current : "";
+    if (!options.empty()) options += ':';
+    options += "quarantine_size_mb=4";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
+}
+
 TEST(Streaming, MemoryStaysFlatFromOneHundredThousandToOneMillionLines) {
     constexpr std::uint64_t kShort = 100'000;
     constexpr std::uint64_t kLong = 1'000'000;
+    BoundSanitizerQuarantine();
     const ProgramResult shortRun = StreamCards(kShort);
     const ProgramResult longRun = StreamCards(kLong);
     for (const auto* run : {&shortRun, &longRun}) {
