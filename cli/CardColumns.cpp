@@ -109,9 +109,10 @@ void ColumnBuilder::Build(const CardValue& value, const CardRead& read, CardText
     }
     if (needWg26_) {
         ConvertBytesToWg26Decimal(fields_);
-        out.wg26 = fields_.Edit2;
-        out.facility.assign(fields_.Edit2, 0, kFacilityDigits);
-        out.card.assign(fields_.Edit2, kFacilityDigits, kCardGroupDigits);
+        const std::string_view wg26 = fields_.Edit2;
+        out.wg26 = wg26;
+        out.facility = wg26.substr(0, kFacilityDigits);
+        out.card = wg26.substr(std::min(kFacilityDigits, wg26.size()), kCardGroupDigits);
         if (needWg26Hex_) {
             ConvertWg26DecimalToHex(fields_);
             out.wg26Hex.clear();

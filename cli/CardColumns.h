@@ -31,14 +31,15 @@ inline constexpr std::array kAllColumns = {Column::Input,    Column::Reading, Co
 [[nodiscard]] std::vector<Column> DefaultColumns(bool withReading);
 
 // The value texts of one card. While the top byte is unknown, wg34, hex and
-// frame34 have no value (wg34Known false) and stay empty.
+// frame34 have no value (wg34Known false) and stay empty. The views look
+// into the builder and hold until its next Build.
 struct CardTexts {
-    std::string wg34;      // 10 digits
-    std::string hex;       // 8 hex digits, most significant byte first
-    std::string wg26;      // 8 digits: facility group (3) + card group (5)
-    std::string facility;  // the 3-digit group
-    std::string card;      // the 5-digit group
-    std::string wg26Hex;   // 6 hex digits
+    std::string wg34;           // 10 digits
+    std::string hex;            // 8 hex digits, most significant byte first
+    std::string_view wg26;      // 8 digits: facility group (3) + card group (5)
+    std::string_view facility;  // the 3-digit group
+    std::string_view card;      // the 5-digit group
+    std::string wg26Hex;        // 6 hex digits
     std::string frame26;   // 7 hex digits, parity bits set
     std::string frame34;   // 9 hex digits, parity bits set
     std::string note;

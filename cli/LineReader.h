@@ -16,7 +16,7 @@ struct InputLine {
 
 class LineReader {
 public:
-    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
     static constexpr std::size_t kDefaultMaxLineLength = std::size_t{1} << 16;
 
     explicit LineReader(int fd, std::size_t blockSize = kDefaultBlockSize,

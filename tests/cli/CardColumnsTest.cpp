@@ -60,7 +60,7 @@ TEST(ColumnBuilder, MatchesTheConversionChainOverASweep) {
         ASSERT_EQ(texts.wg34, std::string(10 - typed.Edit1.size(), '0') + typed.Edit1) << context;
         ASSERT_EQ(texts.hex, chain.Edit3 + chain.Edit4 + chain.Edit5 + chain.Edit6) << context;
         ASSERT_EQ(texts.wg26, chain.Edit2) << context;
-        ASSERT_EQ(texts.facility + texts.card, chain.Edit2) << context;
+        ASSERT_EQ(std::string(texts.facility) + std::string(texts.card), chain.Edit2) << context;
         ASSERT_EQ(texts.wg26Hex, chain.Edit15 + chain.Edit16 + chain.Edit17) << context;
 
         const unsigned facility = (value >> 16) & 0xFFU;
