@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QFocusEvent>
 #include <QFont>
@@ -53,9 +55,23 @@ constexpr std::array<FieldBinding, 17> FieldBindings{{
     {&CardFields::Edit17, &Ui::TForm1::Edit17},
 }};
 
+// Screen readers announce the form as an application window (a frame), not
+// as the anonymous filler a plain widget would be.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TForm1::TForm1(TApplication& application, QWidget* parent) : QWidget(parent), application_(application) {
+    static const bool formAccessibleInstalled = [] {
+        QAccessible::installFactory(FormAccessible);
+        return true;
+    }();
+    static_cast<void>(formAccessibleInstalled);
     setupUi(this);
 
     // Fixed size (the form sets minimum = maximum), a close and a minimise

@@ -665,6 +665,7 @@ void WindowTest::accessibleNames() {
 
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
     QCOMPARE(window->text(QAccessible::Name), kavrino::test::ExpectedWindowCaption());
+    QCOMPARE(window->role(), QAccessible::Window);
 }
 
 int main(int argc, char* argv[]) {
