@@ -92,10 +92,6 @@ inline constexpr std::string_view kUsageReport = "{}: {}\nRun with --help for mo
 inline constexpr std::string_view kReadFailed = "{}: cannot read standard input: {}\n";
 inline constexpr std::string_view kWriteFailed = "{}: cannot write standard output: {}\n";
 
-}  // namespace kavrino::cli::texts
-
-namespace kavrino::cli::texts {
-
 // Command-line help.
 inline constexpr std::string_view kHelpDescription =
     "Converts access-control card numbers in batch: WG34 decimal, hex bytes, WG26 (facility + card) and "
