@@ -1,5 +1,8 @@
 #include "CardConversions.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,62 +23,72 @@ constexpr int kCardGroupDigits = 5;      // WG26 second group: two bytes in deci
 constexpr int kFacilityHexDigits = 2;
 constexpr int kCardHexDigits = 4;
 
-std::string ZeroPadded(std::string_view digits) {
-    std::string text;
-    text.reserve(kZeroPad.size() + digits.size());
-    text += kZeroPad;
-    text += digits;
-    return text;
-}
+// A number behind the zero pad, kept on the stack: the pad and the longest
+// formatted number (32 digits) always fit.
+class ZeroPadded {
+public:
+    explicit ZeroPadded(std::string_view digits) {
+        const std::size_t digitCount = digits.size() < kMaxDigits ? digits.size() : kMaxDigits;
+        kZeroPad.copy(chars_.data(), kZeroPad.size());
+        digits.copy(chars_.data() + kZeroPad.size(), digitCount);
+        size_ = kZeroPad.size() + digitCount;
+    }
+
+    [[nodiscard]] std::string_view Text() const { return {chars_.data(), size_}; }
+
+private:
+    static constexpr std::size_t kMaxDigits = 32;
+    std::array<char, kZeroPad.size() + kMaxDigits> chars_{};
+    std::size_t size_ = 0;
+};
 
 std::string HexText(std::string_view a, std::string_view b = {}, std::string_view c = {},
                     std::string_view d = {}) {
-    std::string text;
-    text.reserve(kHexPrefix.size() + a.size() + b.size() + c.size() + d.size());
-    text += kHexPrefix;
-    text += a;
-    text += b;
-    text += c;
-    text += d;
+    std::string text(kHexPrefix.size() + a.size() + b.size() + c.size() + d.size(), '\0');
+    char* out = text.data();
+    for (const std::string_view piece : {kHexPrefix, a, b, c, d}) out = std::copy(piece.begin(), piece.end(), out);
     return text;
 }
 
 // The last `count` characters of `text` (all of it when shorter).
-std::string LastCharacters(std::string_view text, int count) {
-    return CopyText(text, static_cast<std::int64_t>(text.size()) - count + 1, count);
+std::string_view LastCharacters(std::string_view text, int count) {
+    return CopyTextView(text, static_cast<std::int64_t>(text.size()) - count + 1, count);
 }
 
 }  // namespace
 
 void ConvertWg34DecimalToBytes(CardFields& fields) {
     const std::int64_t value = ParseInteger64(fields.Edit1);
-    const std::string padded = ZeroPadded(FormatHex64(value, kWg34HexDigits));
+    const ZeroPadded paddedHex(FormatHex64(value, kWg34HexDigits));
+    const std::string_view padded = paddedHex.Text();
     const auto length = static_cast<std::int64_t>(padded.size());
-    fields.Edit6 = CopyText(padded, length - 1, 2);
-    fields.Edit5 = CopyText(padded, length - 3, 2);
-    fields.Edit4 = CopyText(padded, length - 5, 2);
-    fields.Edit3 = CopyText(padded, length - 7, 2);
+    fields.Edit6.assign(CopyTextView(padded, length - 1, 2));
+    fields.Edit5.assign(CopyTextView(padded, length - 3, 2));
+    fields.Edit4.assign(CopyTextView(padded, length - 5, 2));
+    fields.Edit3.assign(CopyTextView(padded, length - 7, 2));
 }
 
 void ConvertBytesToWg26Decimal(CardFields& fields) {
     // Edit3 is not read: WG26 carries only the low three bytes.
     const std::int64_t facility = ParseInteger64(HexText(fields.Edit4));
     const std::int64_t card = ParseInteger64(HexText(fields.Edit5, fields.Edit6));
-    fields.Edit2 = LastCharacters(ZeroPadded(FormatDecimal64(facility)), kFacilityGroupDigits) +
-                   LastCharacters(ZeroPadded(FormatDecimal64(card)), kCardGroupDigits);
+    const ZeroPadded facilityDecimal(FormatDecimal64(facility));
+    const ZeroPadded cardDecimal(FormatDecimal64(card));
+    fields.Edit2.assign(LastCharacters(facilityDecimal.Text(), kFacilityGroupDigits));
+    fields.Edit2.append(LastCharacters(cardDecimal.Text(), kCardGroupDigits));
 }
 
 void ConvertWg26DecimalToHex(CardFields& fields) {
-    const std::int32_t facility = ParseInteger32(CopyText(fields.Edit2, 1, kFacilityGroupDigits));
+    const std::int32_t facility = ParseInteger32(CopyTextView(fields.Edit2, 1, kFacilityGroupDigits));
     const std::int32_t card =
-        ParseInteger32(CopyText(fields.Edit2, kFacilityGroupDigits + 1, kCardGroupDigits));
+        ParseInteger32(CopyTextView(fields.Edit2, kFacilityGroupDigits + 1, kCardGroupDigits));
     fields.Edit8 = FormatHex32(facility, kFacilityHexDigits);
     fields.Edit9 = FormatHex32(card, kCardHexDigits);
     fields.Edit15 = FormatHex32(facility, kFacilityHexDigits);
     // The second row splits the card group's hex in two; a group that needs
     // more than four digits shows only its first four there.
-    fields.Edit16 = CopyText(fields.Edit9, 1, 2);
-    fields.Edit17 = CopyText(fields.Edit9, 3, 2);
+    fields.Edit16.assign(CopyTextView(fields.Edit9, 1, 2));
+    fields.Edit17.assign(CopyTextView(fields.Edit9, 3, 2));
 }
 
 void ConvertHexBytesToWg34Decimal(CardFields& fields) {

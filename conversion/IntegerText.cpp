@@ -1,5 +1,6 @@
 #include "IntegerText.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -25,22 +26,19 @@ constexpr std::uint32_t kMaxNegativeMagnitude32 = 2'147'483'648U;
 constexpr std::array<char, 16> kHexDigits = {'0', '1', '2', '3', '4', '5', '6', '7',
                                              '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
 
-// Digit value of a hexadecimal character, or -1.
-constexpr int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-constexpr std::uint64_t ByteSwapped(std::uint64_t word) {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) {
-        swapped = (swapped << 8) | (word & 0xFFU);
-        word >>= 8;
+// Digit value of each character read as hexadecimal, or -1.
+constexpr std::array<signed char, 256> kHexDigitValues = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    for (int digit = 0; digit < 10; ++digit) values[static_cast<std::size_t>('0' + digit)] = static_cast<signed char>(digit);
+    for (int digit = 0; digit < 6; ++digit) {
+        values[static_cast<std::size_t>('A' + digit)] = static_cast<signed char>(10 + digit);
+        values[static_cast<std::size_t>('a' + digit)] = static_cast<signed char>(10 + digit);
     }
-    return swapped;
-}
+    return values;
+}();
+
+constexpr int HexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
 
 constexpr bool IsDecimalDigit(char c) { return static_cast<unsigned char>(c - '0') < 10U; }
 
@@ -48,8 +46,11 @@ constexpr bool IsDecimalDigit(char c) { return static_cast<unsigned char>(c - '0
 // then takes one word and two single digits instead of ten steps.
 std::uint64_t LoadEightBytes(const char* at) {
     std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = ByteSwapped(word);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, sizeof word);
+    } else {
+        for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(at[i]);
+    }
     return word;
 }
 
@@ -112,8 +113,8 @@ std::string FormatHexPattern(std::uint64_t pattern, int minDigits) {
         ++count;
     } while (pattern != 0);
     const int padding = (minDigits > kMaxPadding || minDigits < count) ? 0 : minDigits - count;
-    std::string text(static_cast<std::size_t>(padding), '0');
-    text.append(digits.data() + (16 - count), static_cast<std::size_t>(count));
+    std::string text(static_cast<std::size_t>(padding + count), '0');
+    std::copy_n(digits.data() + (16 - count), count, text.data() + padding);
     return text;
 }
 
@@ -222,13 +223,17 @@ std::string FormatHex32(std::int32_t value, int minDigits) {
     return FormatHexPattern(static_cast<std::uint32_t>(value), minDigits);
 }
 
-std::string CopyText(std::string_view text, std::int64_t index, std::int64_t count) {
+std::string_view CopyTextView(std::string_view text, std::int64_t index, std::int64_t count) {
     const auto length = static_cast<std::int64_t>(text.size());
     if (length == 0) return {};
     if (index < 1) index = 1;
     if (index > length || count < 0) return {};
     if (count > length - index + 1) count = length - index + 1;
-    return std::string(text.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count)));
+    return text.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
+}
+
+std::string CopyText(std::string_view text, std::int64_t index, std::int64_t count) {
+    return std::string(CopyTextView(text, index, count));
 }
 
 }  // namespace kavrino

@@ -47,5 +47,7 @@ std::string FormatHex32(std::int32_t value, int minDigits);
 // counts as 1, an index past the end or a negative count gives "", and a
 // count reaching past the end is cut at the end.
 std::string CopyText(std::string_view text, std::int64_t index, std::int64_t count);
+// The same piece, as a view into `text`.
+std::string_view CopyTextView(std::string_view text, std::int64_t index, std::int64_t count);
 
 }  // namespace kavrino
