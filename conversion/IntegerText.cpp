@@ -118,6 +118,26 @@ std::string FormatHexPattern(std::uint64_t pattern, int minDigits) {
     return text;
 }
 
+// Plain digits only, as card numbers are nearly always written. Up to
+// eighteen of them cannot leave the range, so no blank, sign, prefix or limit
+// needs looking at; anything else goes the general way.
+std::optional<std::uint64_t> PlainDigitsValue(std::string_view text) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(kUncheckedDecimalDigits)) return std::nullopt;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    std::uint64_t value = 0;
+    for (; end - at >= 8; at += 8) {
+        const std::uint64_t chunk = LoadEightBytes(at);
+        if (!AreEightDecimalDigits(chunk)) return std::nullopt;
+        value = value * 100'000'000U + EightDigitsValue(chunk);
+    }
+    for (; at != end; ++at) {
+        if (!IsDecimalDigit(*at)) return std::nullopt;
+        value = value * 10U + static_cast<std::uint64_t>(*at - '0');
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string InvalidIntegerMessage(std::string_view text) {
@@ -130,6 +150,7 @@ std::string InvalidIntegerMessage(std::string_view text) {
 }
 
 std::optional<std::int64_t> TryParseInteger64(std::string_view text) {
+    if (const auto plain = PlainDigitsValue(text)) return static_cast<std::int64_t>(*plain);
     Cursor cursor{text.data(), text.data() + text.size()};
     const bool negative = SkipBlanksAndSign(cursor);
     std::uint64_t value = 0;
