@@ -63,17 +63,22 @@ struct RefusedCase {
 
 void PrintTo(const RefusedCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
-class ParseInteger64Refuses : public testing::TestWithParam<RefusedCase> {};
-
-TEST_P(ParseInteger64Refuses, RaisesWithTheTextQuoted) {
-    const std::string& text = GetParam().text;
+// Both forms of a parser must refuse the text, the throwing one quoting it whole.
+template <typename Parse, typename TryParse>
+void ExpectRefused(Parse parse, TryParse tryParse, const std::string& text) {
     try {
-        ParseInteger64(text);
-        FAIL() << "accepted \"" << text << '"';
+        parse(text);
+        ADD_FAILURE() << "accepted \"" << text << '"';
     } catch (const EConvertError& error) {
         EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid integer value");
     }
-    EXPECT_FALSE(TryParseInteger64(text).has_value());
+    EXPECT_FALSE(tryParse(text).has_value());
+}
+
+class ParseInteger64Refuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ParseInteger64Refuses, RaisesWithTheTextQuoted) {
+    ExpectRefused(ParseInteger64, TryParseInteger64, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,14 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ParseInteger32Refuses : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(ParseInteger32Refuses, RaisesWithTheTextQuoted) {
-    const std::string& text = GetParam().text;
-    try {
-        ParseInteger32(text);
-        FAIL() << "accepted \"" << text << '"';
-    } catch (const EConvertError& error) {
-        EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid integer value");
-    }
-    EXPECT_FALSE(TryParseInteger32(text).has_value());
+    ExpectRefused(ParseInteger32, TryParseInteger32, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
