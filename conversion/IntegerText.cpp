@@ -166,19 +166,6 @@ std::optional<std::int64_t> TryParseInteger64(std::string_view text) {
         if (negative) value = 0U - value;
     } else {
         digitsStart = cursor.at;
-        // No value of up to seventeen digits passes the take limit, so the
-        // first eighteen digits are taken without asking.
-        const char* uncheckedEnd =
-            cursor.end - cursor.at > kUncheckedDecimalDigits ? cursor.at + kUncheckedDecimalDigits : cursor.end;
-        while (uncheckedEnd - cursor.at >= 8) {
-            const std::uint64_t chunk = LoadEightBytes(cursor.at);
-            if (!AreEightDecimalDigits(chunk)) break;
-            value = value * 100'000'000U + EightDigitsValue(chunk);
-            cursor.at += 8;
-        }
-        for (; cursor.at != uncheckedEnd && IsDecimalDigit(*cursor.at); ++cursor.at) {
-            value = value * 10U + static_cast<std::uint64_t>(*cursor.at - '0');
-        }
         for (; !cursor.AtEnd(); ++cursor.at) {
             if (!IsDecimalDigit(*cursor.at) || value > kDecimal64TakeLimit) break;
             value = value * 10U + static_cast<std::uint64_t>(*cursor.at - '0');
