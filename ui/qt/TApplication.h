@@ -15,12 +15,6 @@
 
 namespace kavrino {
 
-// The message as the error box shows it: one "." is appended when the last
-// character sorts after "." (any letter, digit, or character beyond ASCII,
-// judged on the whole UTF-8 character); a message ending in ".", a blank,
-// "!", "'", ")" or the like, and the empty message, stay as they are.
-std::string EndWithFullStop(std::string message);
-
 class TApplication : public QApplication {
     Q_OBJECT
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ErrorText.h"
 #include "TApplication.h"
 #include "TestSettings.h"
 #include "Unit1.h"
