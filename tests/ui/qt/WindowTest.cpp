@@ -882,9 +882,6 @@ void WindowTest::longInputGivesAShortBoxThatFitsTheScreen() {
 
     const SeenLongErrorBox box = DismissAnyBoxDuring([&] { QTest::mouseClick(Find("Button2"), Qt::LeftButton); });
     QVERIFY(box.seen);
-    QCOMPARE(box.text, shown);
-    QCOMPARE(box.details, details);
-    QCOMPARE(box.detailsButtonShown, !details.isEmpty());
     QVERIFY2(box.available.contains(box.frame),
              qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a screen area of %5x%6")
                             .arg(box.frame.width())
@@ -893,6 +890,9 @@ void WindowTest::longInputGivesAShortBoxThatFitsTheScreen() {
                             .arg(box.frame.y())
                             .arg(box.available.width())
                             .arg(box.available.height())));
+    QCOMPARE(box.text, shown);
+    QCOMPARE(box.details, details);
+    QCOMPARE(box.detailsButtonShown, !details.isEmpty());
     // OK has the focus, so Return closes the box.
     QVERIFY(box.ok != nullptr);
     QCOMPARE(box.focusInBox, box.ok);
