@@ -73,6 +73,29 @@ private:
     }
 };
 
+// QMessageBox wraps its text at blanks only and clips a longer run (such as a
+// quoted number) at its right edge. A zero-width space after every
+// LongestUnbrokenRun characters without a blank lets such a run wrap too; it
+// is not drawn, and a text without long runs stays as it is.
+QString WithLineBreakChances(const QString& text) {
+    constexpr int LongestUnbrokenRun = 32;
+    constexpr QChar ZeroWidthSpace(0x200B);
+    QString broken;
+    broken.reserve(text.size() + text.size() / LongestUnbrokenRun + 1);
+    int run = 0;
+    for (const QChar unit : text) {
+        broken += unit;
+        if (unit.isSpace()) {
+            run = 0;
+        } else if (!unit.isHighSurrogate() && ++run == LongestUnbrokenRun) {
+            // Never between the two halves of a character beyond U+FFFF.
+            broken += ZeroWidthSpace;
+            run = 0;
+        }
+    }
+    return broken;
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -104,7 +127,8 @@ void TApplication::ShowException(std::string_view message) {
     }
     // The message quotes what the user typed: show it as typed, never as
     // markup, and a long one shortened, whole in the details.
-    TErrorBox box(QMessageBox::Critical, title_, QString::fromUtf8(ErrorBoxText(message)), QMessageBox::Ok, owner);
+    TErrorBox box(QMessageBox::Critical, title_, WithLineBreakChances(QString::fromUtf8(ErrorBoxText(message))),
+                  QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     if (ErrorBoxTextIsShortened(message)) {
         box.setDetailedText(QString::fromUtf8(ErrorBoxDetails(message)));

@@ -684,6 +684,7 @@ struct SeenLongErrorBox {
     QRect frame;
     QRect available;
     bool detailsButtonShown = false;
+    bool textFitsItsLabel = false;
     QWidget* focusInBox = nullptr;
     QAbstractButton* ok = nullptr;
 };
@@ -703,8 +704,15 @@ SeenLongErrorBox DismissAnyBoxDuring(Action action) {
         }
         poll.stop();
         seen.seen = true;
-        seen.text = box->text();
+        // Zero-width spaces let long runs wrap; they are not drawn.
+        seen.text = box->text().remove(QChar(0x200B));
         seen.details = box->detailedText();
+        // Wrapped at the label's width, the text is no wider and no taller
+        // than the label: nothing is cut off.
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            seen.textFitsItsLabel = label->minimumSizeHint().width() <= label->width() &&
+                                    label->heightForWidth(label->width()) <= label->height();
+        }
         seen.frame = box->frameGeometry();
         seen.available = box->screen()->availableGeometry();
         for (QAbstractButton* button : box->buttons()) {
@@ -890,6 +898,7 @@ void WindowTest::longInputGivesAShortBoxThatFitsTheScreen() {
                             .arg(box.frame.y())
                             .arg(box.available.width())
                             .arg(box.available.height())));
+    QVERIFY(box.textFitsItsLabel);
     QCOMPARE(box.text, shown);
     QCOMPARE(box.details, details);
     QCOMPARE(box.detailsButtonShown, !details.isEmpty());
