@@ -101,18 +101,20 @@ struct ShownCharacter {
     std::string_view View() const { return {text, bytes}; }
 };
 
+// How many characters an escape takes: \xHH or \uHHHH.
+std::size_t EscapeCharacters(char32_t codePoint) { return codePoint <= 0x7FU ? 4 : 6; }
+
 ShownCharacter Shown(char32_t codePoint, bool escape) {
     ShownCharacter shown{};
     if (escape && ShownEscaped(codePoint)) {
-        const int digits = codePoint <= 0x7FU ? 2 : 4;
-        shown.text[0] = '\\';
-        shown.text[1] = digits == 2 ? 'x' : 'u';
-        for (int digit = 0; digit < digits; ++digit) {
-            const unsigned shift = 4U * static_cast<unsigned>(digits - 1 - digit);
-            shown.text[2 + digit] = HexDigits[(codePoint >> shift) & 0xFU];
-        }
-        shown.bytes = static_cast<std::size_t>(2 + digits);
+        shown.bytes = EscapeCharacters(codePoint);
         shown.characters = shown.bytes;
+        shown.text[0] = '\\';
+        shown.text[1] = shown.bytes == 4 ? 'x' : 'u';
+        for (std::size_t digit = 2; digit < shown.bytes; ++digit) {
+            const auto shift = static_cast<unsigned>(4 * (shown.bytes - 1 - digit));
+            shown.text[digit] = HexDigits[(codePoint >> shift) & 0xFU];
+        }
     } else {
         shown.bytes = EncodeUtf8(codePoint, shown.text);
         shown.characters = 1;
@@ -120,19 +122,43 @@ ShownCharacter Shown(char32_t codePoint, bool escape) {
     return shown;
 }
 
-// Calls visit(shown) for each character of text as shown.
+// Calls visit(shown) for each character of text as shown, while it returns true.
 template <typename Visit>
 void ForEachShown(std::string_view text, bool escape, Visit visit) {
     for (std::size_t at = 0; at < text.size();) {
         const DecodedCharacter decoded = DecodeAt(text, at);
-        visit(Shown(decoded.codePoint, escape));
+        if (!visit(Shown(decoded.codePoint, escape))) {
+            return;
+        }
         at += decoded.length;
     }
 }
 
+// Counts the characters shown from the start of text, stopping at the first
+// character that would be shown as character number `stop` (from 0) or
+// later; returns where it starts (text.size() when none does) and sets
+// `before` to the characters shown before it. A message may be a megabyte:
+// printable ASCII, one byte and one character each, takes a short way.
+std::size_t CountShown(std::string_view text, bool escape, std::size_t stop, std::size_t& before) {
+    before = 0;
+    std::size_t at = 0;
+    while (at < text.size() && before < stop) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x20U && byte < 0x7FU) {
+            ++before;
+            ++at;
+            continue;
+        }
+        const DecodedCharacter decoded = DecodeAt(text, at);
+        before += escape && ShownEscaped(decoded.codePoint) ? EscapeCharacters(decoded.codePoint) : 1;
+        at += decoded.length;
+    }
+    return at;
+}
+
 std::size_t ShownLength(std::string_view text, bool escape) {
     std::size_t characters = 0;
-    ForEachShown(text, escape, [&](const ShownCharacter& shown) { characters += shown.characters; });
+    CountShown(text, escape, static_cast<std::size_t>(-1), characters);
     return characters;
 }
 
@@ -140,27 +166,33 @@ std::size_t ShownLength(std::string_view text, bool escape) {
 // and last `tail` characters around "…". An escape is never cut in two.
 std::string ShownWithin(std::string_view text, bool escape, std::size_t most, std::size_t head, std::size_t tail) {
     const std::size_t total = ShownLength(text, escape);
+    const auto append = [](std::string& to) {
+        return [&to](const ShownCharacter& character) {
+            to += character.View();
+            return true;
+        };
+    };
     std::string shown;
     if (total <= most) {
-        shown.reserve(text.size());
-        ForEachShown(text, escape, [&](const ShownCharacter& character) { shown += character.View(); });
+        shown.reserve(4 * total);
+        ForEachShown(text, escape, append(shown));
         return shown;
     }
     shown.reserve(4 * (head + tail) + Ellipsis.size());
-    std::size_t before = 0;  // characters shown before the current one
-    bool inHead = true;
+    std::size_t headCharacters = 0;
     ForEachShown(text, escape, [&](const ShownCharacter& character) {
-        if (inHead && before + character.characters <= head) {
-            shown += character.View();
-        } else if (inHead) {
-            inHead = false;
-            shown += Ellipsis;
+        if (headCharacters + character.characters > head) {
+            return false;
         }
-        if (!inHead && before >= total - tail) {
-            shown += character.View();
-        }
-        before += character.characters;
+        shown += character.View();
+        headCharacters += character.characters;
+        return true;
     });
+    shown += Ellipsis;
+    // The tail: every character shown at or after character total - tail.
+    std::size_t before = 0;
+    const std::size_t tailStart = CountShown(text, escape, total - tail, before);
+    ForEachShown(text.substr(tailStart), escape, append(shown));
     return shown;
 }
 
