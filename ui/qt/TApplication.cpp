@@ -133,7 +133,7 @@ void TApplication::ShowException(std::string_view message) {
     if (ErrorBoxTextIsShortened(message)) {
         box.setDetailedText(QString::fromUtf8(ErrorBoxDetails(message)));
     }
-    // Return and Escape close the box, whichever of its buttons has the focus.
+    // OK has the focus, so Return closes the box; so does Escape, details or not.
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
