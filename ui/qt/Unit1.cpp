@@ -5,9 +5,11 @@
 #include <QDesktopServices>
 #include <QFocusEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPoint>
+#include <QPushButton>
 #include <QUrl>
 
 #include <array>
@@ -101,6 +103,9 @@ TForm1::TForm1(TApplication& application, QWidget* parent) : QWidget(parent), ap
     for (const FieldBinding& binding : FieldBindings) {
         (this->*binding.edit)->installEventFilter(this);
     }
+    for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
+        button->installEventFilter(this);
+    }
 
     ConnectClick(Button1, &TForm1::Button1Click);
     ConnectClick(Button2, &TForm1::Button2Click);
@@ -125,6 +130,20 @@ void TForm1::Button4Click() { RunConversion(ConvertHexBytesToWg34Decimal); }
 void TForm1::Label10Click() { OpenUpdatePage(); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Return and keypad Enter click the focused button, as on a Windows
+    // form. Qt leaves that to default buttons, and this window has none:
+    // Return in an edit field clicks nothing. A held key clicks once.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool returnKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (auto* button = qobject_cast<QPushButton*>(watched); button != nullptr && returnKey && plain) {
+            if (!key->isAutoRepeat()) {
+                button->click();
+            }
+            return true;
+        }
+    }
     // A field reached by Tab, an arrow key on a button, a shortcut or the
     // window coming back to the front offers its whole text for retyping; a
     // click puts the caret where the user pointed, and closing a context

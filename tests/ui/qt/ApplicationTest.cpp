@@ -64,6 +64,7 @@ private slots:
     void errorBoxReleasesMouseGrabAndPopups();
     void exceptionEscapingAnEventHandlerIsShown();
     void closingTheMainWindowEndsTheLoopWithZero();
+    void longMessageBoxKeepsEscapeAndOffersTheDetails();
 
 private:
     kavrino::TApplication& application_;
@@ -145,6 +146,37 @@ void ApplicationTest::closingTheMainWindowEndsTheLoopWithZero() {
     });
     QCOMPARE(application_.Run(), 0);
     QVERIFY(shownWhileRunning);
+}
+
+void ApplicationTest::longMessageBoxKeepsEscapeAndOffersTheDetails() {
+    // With its details button the box has two buttons; Escape must still
+    // close it, as it does the plain one.
+    const std::string message = "'" + std::string(5'000, 'x') + "' is not a valid integer value";
+    QString text;
+    QString details;
+    bool closed = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || QApplication::activeWindow() != box) {
+            return;
+        }
+        poll.stop();
+        text = box->text().remove(QChar(0x200B));
+        details = box->detailedText();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        closed = !box->isVisible();
+        if (!closed) {
+            box->reject();
+        }
+    });
+    poll.start();
+    application_.ShowException(message);
+    poll.stop();
+    QVERIFY(closed);
+    QCOMPARE(text, "'" + QString(199, 'x') + "…" + QString(69, 'x') + "' is not a valid integer value.");
+    QCOMPARE(details, QString::fromStdString(message) + ".");
 }
 
 int main(int argc, char* argv[]) {

@@ -157,6 +157,12 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
 
+    void returnAndEnterClickTheFocusedButton_data();
+    void returnAndEnterClickTheFocusedButton();
+    void returnAndEnterInAFieldClickNothing();
+    void longInputGivesAShortBoxThatFitsTheScreen_data();
+    void longInputGivesAShortBoxThatFitsTheScreen();
+
 private:
     template <typename Control = QWidget>
     Control* Find(const QString& name) const {
@@ -666,6 +672,241 @@ void WindowTest::accessibleNames() {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
     QCOMPARE(window->text(QAccessible::Name), kavrino::test::ExpectedWindowCaption());
     QCOMPARE(window->role(), QAccessible::Window);
+}
+
+namespace {
+
+// What an error box showed while it was up, for the long-text checks.
+struct SeenLongErrorBox {
+    bool seen = false;
+    QString text;
+    QString details;
+    QRect frame;
+    QRect available;
+    bool detailsButtonShown = false;
+    bool textFitsItsLabel = false;
+    QWidget* focusInBox = nullptr;
+    QAbstractButton* ok = nullptr;
+};
+
+// Runs `action`; if a modal message box comes up meanwhile, records it and
+// closes it with the Return key, as the user would.
+template <typename Action>
+SeenLongErrorBox DismissAnyBoxDuring(Action action) {
+    SeenLongErrorBox seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        // Keys go to the box once it is the active window.
+        if (box == nullptr || !box->isVisible() || QApplication::activeWindow() != box) {
+            return;
+        }
+        poll.stop();
+        seen.seen = true;
+        // Zero-width spaces let long runs wrap; they are not drawn.
+        seen.text = box->text().remove(QChar(0x200B));
+        seen.details = box->detailedText();
+        // Wrapped at the label's width, the text is no wider and no taller
+        // than the label: nothing is cut off.
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            seen.textFitsItsLabel = label->minimumSizeHint().width() <= label->width() &&
+                                    label->heightForWidth(label->width()) <= label->height();
+        }
+        seen.frame = box->frameGeometry();
+        seen.available = box->screen()->availableGeometry();
+        for (QAbstractButton* button : box->buttons()) {
+            seen.detailsButtonShown |= box->buttonRole(button) == QMessageBox::ActionRole && button->isVisible();
+        }
+        seen.focusInBox = QApplication::focusWidget();
+        seen.ok = box->button(QMessageBox::Ok);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (box->isVisible()) {
+            box->reject();
+        }
+    });
+    poll.start();
+    action();
+    QTest::qWait(20);
+    poll.stop();
+    return seen;
+}
+
+// A text of `length` characters made of `piece` over and over.
+QString Repeated(const QString& piece, qsizetype length) {
+    QString text;
+    text.reserve(length + piece.size());
+    while (text.size() < length) {
+        text += piece;
+    }
+    text.truncate(length);
+    return text;
+}
+
+}  // namespace
+
+void WindowTest::returnAndEnterClickTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("written");
+
+    const int returnKey = Qt::Key_Return;
+    const int enterKey = Qt::Key_Enter;
+    QTest::newRow("Button2 Return") << "Button2" << returnKey << QStringList{"Edit1=4294967295"}
+                                    << QStringList{"Edit3=FF", "Edit4=FF", "Edit5=FF", "Edit6=FF"};
+    QTest::newRow("Button2 Enter") << "Button2" << enterKey << QStringList{"Edit1=212287057"}
+                                   << QStringList{"Edit3=0C", "Edit4=A7", "Edit5=3E", "Edit6=51"};
+    QTest::newRow("Button1 Return") << "Button1" << returnKey << QStringList{"Edit4=A7", "Edit5=3E", "Edit6=51"}
+                                    << QStringList{"Edit2=16715953"};
+    QTest::newRow("Button3 Enter") << "Button3" << enterKey << QStringList{"Edit2=16715953"}
+                                   << QStringList{"Edit8=A7", "Edit9=3E51", "Edit15=A7", "Edit16=3E", "Edit17=51"};
+    QTest::newRow("Button4 Return") << "Button4" << returnKey << QStringList{} << QStringList{"Edit1=212287057"};
+}
+
+void WindowTest::returnAndEnterClickTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, written);
+
+    const QMap<QString, QString> typedFields = FieldMap(typed);
+    for (auto field = typedFields.begin(); field != typedFields.end(); ++field) {
+        Find<QLineEdit>(field.key())->setText(field.value());
+    }
+    QStringList expected = FieldTexts();
+    const QMap<QString, QString> writtenFields = FieldMap(written);
+    for (auto field = writtenFields.begin(); field != writtenFields.end(); ++field) {
+        expected[EditNames.indexOf(field.key())] = field.value();
+    }
+    // Reached from the keyboard, as the user would.
+    Find<QLineEdit>("Edit1")->setFocus(Qt::TabFocusReason);
+    while (FocusName() != button) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+    const SeenLongErrorBox box =
+        DismissAnyBoxDuring([&] { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers); });
+    QVERIFY2(!box.seen, qPrintable(box.text));
+    QCOMPARE(FieldTexts(), expected);
+    QCOMPARE(FocusName(), button);
+
+    // A bad number the same way brings up the error box, and Return closes it.
+    Find<QLineEdit>("Edit1")->setText("12x");
+    Find<QLineEdit>("Edit2")->setText("1");
+    Find<QLineEdit>("Edit10")->setText("G");
+    Find<QLineEdit>("Edit4")->setText("G");
+    const QStringList before = FieldTexts();
+    const SeenLongErrorBox error =
+        DismissAnyBoxDuring([&] { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers); });
+    QVERIFY(error.seen);
+    QVERIFY(error.text.endsWith(QStringLiteral("' is not a valid integer value.")));
+    QCOMPARE(error.focusInBox, error.ok);
+    QCOMPARE(FieldTexts(), before);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(FocusName(), button);
+}
+
+void WindowTest::returnAndEnterInAFieldClickNothing() {
+    // Set up so that any of the four conversions would change a field.
+    Find<QLineEdit>("Edit1")->setText("4294967295");
+    Find<QLineEdit>("Edit2")->setText("16715953");
+    Find<QLineEdit>("Edit4")->setText("FF");
+    Find<QLineEdit>("Edit10")->setText("01");
+    const QStringList before = FieldTexts();
+
+    // Tab through the whole window, a button last before each field, and
+    // press Return and Enter in every field: no button may have become the
+    // default one on the way.
+    Find<QLineEdit>("Edit1")->setFocus(Qt::TabFocusReason);
+    for (qsizetype step = 0; step < TabOrder.size(); ++step) {
+        const QString name = FocusName();
+        if (name.startsWith("Edit")) {
+            for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                                 std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+                const SeenLongErrorBox box =
+                    DismissAnyBoxDuring([&] { QTest::keyClick(QApplication::focusWidget(), key, modifiers); });
+                QVERIFY2(!box.seen, qPrintable(name + ": " + box.text));
+                QCOMPARE(FocusName(), name);
+            }
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(FieldTexts(), before);
+    for (QPushButton* button : form_->findChildren<QPushButton*>()) {
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+    }
+
+    // Modified Return on a button is no click either.
+    Find("Button2")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Find("Button2"), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(Find("Button2"), Qt::Key_Return, Qt::AltModifier);
+    QCOMPARE(FieldTexts(), before);
+}
+
+void WindowTest::longInputGivesAShortBoxThatFitsTheScreen_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("details");
+
+    // The message is "'" + typed + tail. Shortened, the box shows its first
+    // 200 and last 100 characters around "…", and the details its first
+    // 10,000 and last 9,999 (all of it up to 20,000 characters).
+    const QString tail = QStringLiteral("' is not a valid integer value.");
+    const auto shortened = [&](const QString& typed) { return "'" + typed.left(199) + "…" + typed.right(69) + tail; };
+    const auto detailed = [&](const QString& typed) {
+        return typed.size() + 32 <= 20'000 ? "'" + typed + tail : "'" + typed.left(9'999) + "…" + typed.right(9'968) + tail;
+    };
+    const auto addRow = [&](const char* name, const QString& typed) {
+        QTest::newRow(name) << typed << shortened(typed) << detailed(typed);
+    };
+    addRow("1,000,000 digits", QString(1'000'000, QChar('7')));
+    addRow("100,000 of words and blanks", Repeated(QStringLiteral("word "), 100'000));
+    addRow("30,000 of words and blanks", Repeated(QStringLiteral("word "), 30'000));
+    addRow("1,000,000 letters, no blank", QString(1'000'000, QChar('x')));
+    addRow("300,000 Chinese characters", Repeated(QStringLiteral("卡号"), 300'000));
+    addRow("270 digits, one too many", QString(270, QChar('9')));
+    // 269 digits make a message of 301 characters: shown whole, no details.
+    QTest::newRow("269 digits") << QString(269, QChar('9')) << "'" + QString(269, QChar('9')) + tail << QString();
+    // Line breaks are written out, so the box stays a few lines high; the
+    // details keep them.
+    const QString lines = Repeated(QStringLiteral("1\n"), 2'000);
+    QTest::newRow("1,000 line breaks") << lines
+                                       << "'" + Repeated(QStringLiteral("1\\x0A"), 39 * 5 + 1) + "…\\x0A" +
+                                              Repeated(QStringLiteral("1\\x0A"), 13 * 5) + tail
+                                       << "'" + lines + tail;
+}
+
+void WindowTest::longInputGivesAShortBoxThatFitsTheScreen() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, details);
+
+    auto* edit = Find<QLineEdit>("Edit1");
+    edit->setText(typed);
+    QCOMPARE(edit->text(), typed);
+    const QStringList before = FieldTexts();
+
+    const SeenLongErrorBox box = DismissAnyBoxDuring([&] { QTest::mouseClick(Find("Button2"), Qt::LeftButton); });
+    QVERIFY(box.seen);
+    QVERIFY2(box.available.contains(box.frame),
+             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a screen area of %5x%6")
+                            .arg(box.frame.width())
+                            .arg(box.frame.height())
+                            .arg(box.frame.x())
+                            .arg(box.frame.y())
+                            .arg(box.available.width())
+                            .arg(box.available.height())));
+    QVERIFY(box.textFitsItsLabel);
+    QCOMPARE(box.text, shown);
+    QCOMPARE(box.details, details);
+    QCOMPARE(box.detailsButtonShown, !details.isEmpty());
+    // OK has the focus, so Return closes the box.
+    QVERIFY(box.ok != nullptr);
+    QCOMPARE(box.focusInBox, box.ok);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(FieldTexts() == before);
 }
 
 int main(int argc, char* argv[]) {
