@@ -88,6 +88,7 @@ inline constexpr std::string_view kUsageUnknownColumn = "unknown column '{}' in 
 inline constexpr std::string_view kUsageNoColumns = "--columns needs at least one column";
 inline constexpr std::string_view kUsageBadTopByte = "--top-byte needs one byte in hex (00 to FF), not '{}'";
 inline constexpr std::string_view kUsageTopByteNotNeeded = "--top-byte applies only to --from wg26 and --from frame26";
+inline constexpr std::string_view kUsageCsvRawNotCsv = "--csv-raw applies only to --format csv";
 inline constexpr std::string_view kUsageReport = "{}: {}\nRun with --help for more information.\n";
 inline constexpr std::string_view kReadFailed = "{}: cannot read standard input: {}\n";
 inline constexpr std::string_view kWriteFailed = "{}: cannot write standard output: {}\n";
@@ -114,8 +115,14 @@ inline constexpr std::string_view kHelpColumns =
     "Comma-separated columns, in the order wanted: input, reading, wg34, hex, wg26, facility, card, wg26_hex, "
     "frame26, frame34, note (default: all but reading; reading is added with --all-readings)";
 inline constexpr std::string_view kHelpFormat =
-    "Output: table (aligned, with a header), csv (RFC 4180, header row, CRLF line ends, an error column last) "
-    "or jsonl (one JSON object a line; an \"error\" member on a failed row)";
+    "Output: table (aligned, with a header; for a terminal: control characters shown as \\x1B and the like, a "
+    "cell longer than 40 characters, a note or error longer than 160, shortened in the middle with an ellipsis), "
+    "csv (RFC 4180, header row, CRLF line ends, an error column last; an input or error cell starting with "
+    "=, +, -, @, tab or CR gets a leading ' so that a spreadsheet does not run it as a formula) or jsonl (one "
+    "JSON object a line; an \"error\" member on a failed row). csv and jsonl hold every text whole";
+inline constexpr std::string_view kHelpCsvRaw =
+    "With --format csv: write the input and error cells exactly as read, without the leading ' (for programs "
+    "that read the CSV back)";
 inline constexpr std::string_view kHelpFooter =
     "Every input line gives one row (or one group with --all-readings), in input order. Line ends (LF or "
     "CRLF) and surrounding blanks and tabs are removed first; a UTF-8 byte order mark at the start is "
