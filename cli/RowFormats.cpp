@@ -419,41 +419,50 @@ std::size_t AppendForTerminal(std::string& out, std::string_view text, std::size
         out += text;
         return text.size();
     }
-    std::size_t total = 0;
+    // A character that takes no column (a combining mark) still counts one
+    // towards the limit, so that a run of them stays short too.
+    const auto weight = [](const TerminalUnit& unit) { return std::max<std::size_t>(unit.columns, 1); };
+    std::size_t totalWeight = 0;
+    std::size_t totalColumns = 0;
     for (std::string_view rest = text; !rest.empty();) {
         const TerminalUnit unit = NextTerminalUnit(rest);
-        total += unit.columns;
+        totalWeight += weight(unit);
+        totalColumns += unit.columns;
         rest.remove_prefix(unit.bytes);
     }
-    if (total <= maxColumns) {
+    if (totalWeight <= maxColumns) {
         AppendTerminalUnits(out, text);
-        return total;
+        return totalColumns;
     }
     if (maxColumns == 0) return 0;
-    // The start gets the odd column; a combining mark stays with the
-    // character before it, on either side of the cut.
+    // The start gets the odd place; the end never starts with a combining
+    // mark cut off from its letter.
     const std::size_t headBudget = maxColumns / 2;
     const std::size_t tailBudget = maxColumns - 1 - headBudget;
     std::size_t at = 0;
+    std::size_t headWeight = 0;
     std::size_t headColumns = 0;
     while (at < text.size()) {
         const TerminalUnit unit = NextTerminalUnit(text.substr(at));
-        if (headColumns + unit.columns > headBudget) break;
+        if (headWeight + weight(unit) > headBudget) break;
+        headWeight += weight(unit);
         headColumns += unit.columns;
         at += unit.bytes;
     }
     const std::size_t headEnd = at;
+    std::size_t weightBefore = headWeight;
     std::size_t columnsBefore = headColumns;
     while (at < text.size()) {
         const TerminalUnit unit = NextTerminalUnit(text.substr(at));
-        if (total - columnsBefore <= tailBudget && unit.columns > 0) break;
+        if (totalWeight - weightBefore <= tailBudget && unit.columns > 0) break;
+        weightBefore += weight(unit);
         columnsBefore += unit.columns;
         at += unit.bytes;
     }
     AppendTerminalUnits(out, text.substr(0, headEnd));
     out += kEllipsis;
     AppendTerminalUnits(out, text.substr(at));
-    return headColumns + 1 + (total - columnsBefore);
+    return headColumns + 1 + (totalColumns - columnsBefore);
 }
 
 }  // namespace kavrino::cli

@@ -68,7 +68,8 @@ void AppendJsonString(std::string& out, std::string_view text);
 // Appends `text` as EscapeForTerminal shows it, in at most `maxColumns`
 // terminal columns: a longer text keeps its start and its end, joined by
 // "…", cut only between characters. Returns the columns used. Wide (East
-// Asian) characters take two columns, combining marks none.
+// Asian) characters take two columns; combining marks take none but count
+// one towards the limit, so the text kept is short in bytes too.
 std::size_t AppendForTerminal(std::string& out, std::string_view text, std::size_t maxColumns);
 
 }  // namespace kavrino::cli

@@ -40,8 +40,13 @@ TEST(AppendForTerminal, ShortensInTheMiddleBetweenCharacters) {
         std::string shown;
         std::size_t columns;
     };
-    std::string eAcutes;  // seven e + combining accent: 7 columns, 21 bytes
-    for (int i = 0; i < 7; ++i) eAcutes += "e" + kAcuteAccent;
+    const auto repeated = [](const std::string& text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i) all += text;
+        return all;
+    };
+    const std::string eAcutes = repeated("e" + kAcuteAccent, 7);  // 7 columns, 21 bytes
+    const std::string zalgo = "e" + repeated(kAcuteAccent, 1000);  // 1 column, 2,001 bytes
     const std::vector<Case> cases = {
         {"abcdef", 6, "abcdef", 6},
         {"abcdefg", 6, "abc" + kEllipsis + "fg", 6},
@@ -57,9 +62,12 @@ TEST(AppendForTerminal, ShortensInTheMiddleBetweenCharacters) {
         // An escaped byte is shown whole ("\x01", 4 columns) or not at all.
         {"\x01\x02\x03\x04", 9, "\\x01" + kEllipsis + "\\x04", 9},
         {"\x01\x02\x03\x04", 8, "\\x01" + kEllipsis, 5},
-        // A combining mark stays with its letter on both sides of the cut.
-        {eAcutes, 3, "e" + kAcuteAccent + kEllipsis + "e" + kAcuteAccent, 3},
-        {eAcutes, 7, eAcutes, 7},
+        // A combining mark takes no column but counts one towards the limit;
+        // the end never starts with a mark cut off from its letter.
+        {eAcutes, 14, eAcutes, 7},
+        {eAcutes, 7, "e" + kAcuteAccent + "e" + kEllipsis + "e" + kAcuteAccent, 4},
+        {eAcutes, 3, "e" + kEllipsis, 2},
+        {zalgo, 40, "e" + repeated(kAcuteAccent, 19) + kEllipsis, 2},
     };
     for (const Case& c : cases) {
         std::string out = "|";
