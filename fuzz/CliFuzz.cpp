@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +34,10 @@ namespace {
 using namespace kavrino::cli;
 
 // Names the failed check, so that a crash report says which property broke.
-void Check(bool condition, std::source_location where = std::source_location::current()) {
+// (__builtin_LINE, as the clang this builds with lacks std::source_location.)
+void Check(bool condition, unsigned line = __builtin_LINE()) {
     if (condition) return;
-    std::fprintf(stderr, "cli_fuzz: check failed at %s:%u\n", where.file_name(), static_cast<unsigned>(where.line()));
+    std::fprintf(stderr, "cli_fuzz: check failed at line %u of CliFuzz.cpp\n", line);
     std::abort();
 }
 
@@ -106,9 +107,9 @@ std::vector<Line> ReadLines(std::string_view input, std::size_t blockSize, std::
 // --- Cards read back --------------------------------------------------------
 
 CardValue ReadBack(InputForm form, std::string_view text, std::optional<std::uint8_t> topByte = std::nullopt,
-                   std::source_location where = std::source_location::current()) {
+                   unsigned line = __builtin_LINE()) {
     CardRead read;
-    Check(ReadCard(form, text, topByte, read) && read.error.empty(), where);
+    Check(ReadCard(form, text, topByte, read) && read.error.empty(), line);
     return read.value;
 }
 
@@ -308,20 +309,65 @@ void CheckReports(const std::string& reports, const std::vector<Line>& lines, co
     Check(next == reported.size());
 }
 
-void RunAndCheck(std::string_view input, const std::vector<Line>& lines, const BatchOptions& options) {
+struct BatchOutput {
+    int status = kExitSuccess;
+    std::string rows;
+    std::string reports;
+};
+
+// The batch as kavrino-cli runs it: from a file descriptor, through the
+// line reader, to descriptors.
+BatchOutput RunWholeBatch(std::string_view input, const BatchOptions& options) {
     const File in = TemporaryFileWith(input);
     const File out = TemporaryFileWith({});
     const File reports = TemporaryFileWith({});
-    const int status = RunBatch(options, {}, DescriptorOf(in.get()), DescriptorOf(out.get()), DescriptorOf(reports.get()));
-    const Batch batch = ExpectedBatch(lines, options);
-    Check(status == (batch.failedLines == 0 ? kExitSuccess : kExitSomeRowFailed));
-    const std::string written = ContentsOf(out.get());
-    switch (options.format) {
-        case OutputFormat::Csv: CheckCsv(written, batch, options); break;
-        case OutputFormat::Jsonl: CheckJsonl(written, batch); break;
-        case OutputFormat::Table: CheckTable(written, batch); break;
+    BatchOutput output;
+    output.status = RunBatch(options, {}, DescriptorOf(in.get()), DescriptorOf(out.get()), DescriptorOf(reports.get()));
+    output.rows = ContentsOf(out.get());
+    output.reports = ContentsOf(reports.get());
+    return output;
+}
+
+// The same lines through one converter and formatter, with the input pausing
+// (a block ending) after line `pauseAfter`.
+BatchOutput ConvertLines(const std::vector<Line>& lines, const BatchOptions& options, std::size_t pauseAfter) {
+    const auto formatter = MakeRowFormatter(options.format, options.columns, options.csvEchoCells);
+    RowConverter converter(options, *formatter);
+    BatchOutput output;
+    formatter->Begin(output.rows);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        const std::string_view text = line.tooLong ? std::string_view(line.text) : TrimLine(line.text);
+        if (!converter.Convert(text, line.tooLong, texts::kWhereLine, i + 1, output.rows, output.reports))
+            output.status = kExitSomeRowFailed;
+        if (i == pauseAfter) formatter->EndOfBlock(output.rows);
     }
-    CheckReports(ContentsOf(reports.get()), lines, options);
+    formatter->End(output.rows);
+    return output;
+}
+
+void CheckBatch(const BatchOutput& output, const std::vector<Line>& lines, const BatchOptions& options) {
+    const Batch batch = ExpectedBatch(lines, options);
+    Check(output.status == (batch.failedLines == 0 ? kExitSuccess : kExitSomeRowFailed));
+    switch (options.format) {
+        case OutputFormat::Csv: CheckCsv(output.rows, batch, options); break;
+        case OutputFormat::Jsonl: CheckJsonl(output.rows, batch); break;
+        case OutputFormat::Table: CheckTable(output.rows, batch); break;
+    }
+    CheckReports(output.reports, lines, options);
+}
+
+BatchOptions OptionsFor(InputForm form, OutputFormat format, std::size_t size) {
+    BatchOptions options;
+    options.from = form;
+    options.format = format;
+    options.threads = 1;
+    options.allReadings = size % 2 == 1;
+    options.reverseBytes = !options.allReadings && size % 3 == 0;
+    options.csvEchoCells = size % 4 >= 2 ? CsvEchoCells::Raw : CsvEchoCells::FormulaGuarded;
+    if (CarriesOnlyLowThreeBytes(form) && size % 5 == 0) options.topByte = 0x0C;
+    options.columns = DefaultColumns(options.allReadings);
+    return options;
 }
 
 }  // namespace
@@ -353,21 +399,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // Whole batches: every form, every format; the input's size picks the
-    // readings and the CSV cells, so that the corpus covers each.
-    for (const InputForm form : kInputForms) {
-        for (const OutputFormat format : {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl}) {
-            BatchOptions options;
-            options.from = form;
-            options.format = format;
-            options.threads = 1;
-            options.allReadings = size % 2 == 1;
-            options.reverseBytes = !options.allReadings && size % 3 == 0;
-            options.csvEchoCells = size % 4 >= 2 ? CsvEchoCells::Raw : CsvEchoCells::FormulaGuarded;
-            if (CarriesOnlyLowThreeBytes(form) && size % 5 == 0) options.topByte = 0x0C;
-            options.columns = DefaultColumns(options.allReadings);
-            RunAndCheck(input, lines, options);
-        }
+    // A batch in every form, each in one of the formats, with the readings,
+    // the CSV cells and where the input pauses picked by the input's size,
+    // so that the corpus covers every combination.
+    constexpr std::array kFormats = {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl};
+    for (std::size_t f = 0; f < kInputForms.size(); ++f) {
+        const BatchOptions options = OptionsFor(kInputForms[f], kFormats[(f + size) % kFormats.size()], size);
+        CheckBatch(ConvertLines(lines, options, size % (lines.size() + 1)), lines, options);
     }
+    // And one whole run as the program makes it (a file, the line reader,
+    // the output buffers).
+    const BatchOptions whole = OptionsFor(kInputForms[size % kInputForms.size()], kFormats[size / 7 % kFormats.size()], size);
+    CheckBatch(RunWholeBatch(input, whole), lines, whole);
     return 0;
 }
