@@ -30,7 +30,8 @@ unsigned ThreadCount(const BatchOptions& options) {
 // One thread's share of a block: its own converter, formatter and buffers.
 struct Worker {
     explicit Worker(const BatchOptions& options)
-        : formatter(MakeRowFormatter(options.format, options.columns, options.csvEchoCells)), converter(options, *formatter) {}
+        : formatter(MakeRowFormatter(options.format, options.columns, options.csvEchoCells)),
+          converter(options, *formatter) {}
 
     // Converts lines[first, last), numbered from firstNumber, into rowsOut and reportsOut.
     void Run(const std::vector<InputLine>& lines, std::size_t first, std::size_t last, std::uint64_t firstNumber,

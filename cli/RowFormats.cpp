@@ -260,8 +260,9 @@ struct CodePointRange {
 };
 
 bool InRanges(char32_t codePoint, std::span<const CodePointRange> ranges) {
-    return std::any_of(ranges.begin(), ranges.end(),
-                       [codePoint](const CodePointRange& range) { return codePoint >= range.first && codePoint <= range.last; });
+    return std::any_of(ranges.begin(), ranges.end(), [codePoint](const CodePointRange& range) {
+        return codePoint >= range.first && codePoint <= range.last;
+    });
 }
 
 // Terminal widths of the common cases (terminals differ on the rare ones):

@@ -234,7 +234,8 @@ Batch ExpectedBatch(const std::vector<Line>& lines, const BatchOptions& options)
         } else if (options.allReadings) {
             for (const Reading reading : kAllReadings) batch.rows.push_back({text, ReadingTag(reading), true});
         } else {
-            batch.rows.push_back({text, ReadingTag(options.reverseBytes ? Reading::BytesReversed : Reading::AsRead), true});
+            const Reading reading = options.reverseBytes ? Reading::BytesReversed : Reading::AsRead;
+            batch.rows.push_back({text, ReadingTag(reading), true});
         }
     }
     return batch;
@@ -409,7 +410,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // And one whole run as the program makes it (a file, the line reader,
     // the output buffers).
-    const BatchOptions whole = OptionsFor(kInputForms[size % kInputForms.size()], kFormats[size / 7 % kFormats.size()], size);
+    const BatchOptions whole =
+        OptionsFor(kInputForms[size % kInputForms.size()], kFormats[size / 7 % kFormats.size()], size);
     CheckBatch(RunWholeBatch(input, whole), lines, whole);
     return 0;
 }

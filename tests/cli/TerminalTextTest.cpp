@@ -19,6 +19,7 @@ const std::string kAcuteAccent = "\xCC\x81";          // U+0301, combining, no c
 const std::string kEAcute = "\xC3\xA9";               // é, one column
 
 TEST(EscapeForTerminal, EscapesWhatATerminalWouldActOnAndKeepsTextAsItIs) {
+    const std::string kText = "caf" + kEAcute + " " + kWide + " \xF0\x9F\x98\x80 \xC2\xA0";  // emoji, no-break space
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain 'text'", "plain 'text'"},
         {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},
@@ -28,7 +29,7 @@ TEST(EscapeForTerminal, EscapesWhatATerminalWouldActOnAndKeepsTextAsItIs) {
         {"bad \xFF \x80 \xC0\xAF", "bad \\xFF \\x80 \\xC0\\xAF"},  // stray, continuation, overlong
         {"\xED\xA0\x80", "\\xED\\xA0\\x80"},        // a surrogate
         {"cut \xE5\x8D", "cut \\xE5\\x8D"},         // a character cut short
-        {"caf" + kEAcute + " " + kWide + " \xF0\x9F\x98\x80 \xC2\xA0", "caf" + kEAcute + " " + kWide + " \xF0\x9F\x98\x80 \xC2\xA0"},
+        {kText, kText},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(EscapeForTerminal(text), expected) << text;
 }
@@ -131,7 +132,8 @@ TEST(Csv, GuardsOnlyTheCellsThatEchoInputUnlessRaw) {
     card.note = "-note";  // not input: never guarded
     std::string guarded;
     std::string raw;
-    for (auto [echoCells, out] : {std::pair{CsvEchoCells::FormulaGuarded, &guarded}, std::pair{CsvEchoCells::Raw, &raw}}) {
+    for (auto [echoCells, out] :
+         {std::pair{CsvEchoCells::FormulaGuarded, &guarded}, std::pair{CsvEchoCells::Raw, &raw}}) {
         auto csv = MakeRowFormatter(OutputFormat::Csv, {Column::Input, Column::Wg34, Column::Note}, echoCells);
         csv->Row(RowView{"+1", "", &card, ""}, *out);
         csv->Row(RowView{"=x", "", nullptr, "=x is bad"}, *out);
