@@ -284,11 +284,17 @@ void CheckJsonl(const std::string& out, const Batch& batch) {
     }
 }
 
+// A table cell takes at most 40 columns, a note or error 160; each column
+// costs at most four bytes ("\x1B", or a four-byte character).
+constexpr std::size_t kTableCellBytes = 4 * 40 + 3;  // and "…"
+constexpr std::size_t kTableTextBytes = 4 * 160 + 3;
+constexpr std::size_t kTableLineBytes = kAllColumns.size() * (kTableCellBytes + 2) + 7 + kTableTextBytes;
+
 void CheckTable(const std::string& out, const Batch& batch) {
     const auto lines = SplitLines(out);
     Check(lines.size() == (batch.rows.empty() ? 0 : batch.rows.size() + 1));
     for (const std::string_view line : lines) {
-        Check(line.size() <= 4096);  // cells are capped
+        Check(line.size() <= kTableLineBytes);
         for (const char c : line) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
     }
     Check(IsUtf8(out));
@@ -405,8 +411,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // so that the corpus covers every combination.
     constexpr std::array kFormats = {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl};
     for (std::size_t f = 0; f < kInputForms.size(); ++f) {
-        const BatchOptions options = OptionsFor(kInputForms[f], kFormats[(f + size) % kFormats.size()], size);
+        BatchOptions options = OptionsFor(kInputForms[f], kFormats[(f + size) % kFormats.size()], size);
         CheckBatch(ConvertLines(lines, options, size % (lines.size() + 1)), lines, options);
+        if (options.format == OutputFormat::Csv) {  // and the other way of writing echoed cells
+            options.csvEchoCells =
+                options.csvEchoCells == CsvEchoCells::Raw ? CsvEchoCells::FormulaGuarded : CsvEchoCells::Raw;
+            CheckBatch(ConvertLines(lines, options, 0), lines, options);
+        }
     }
     // And one whole run as the program makes it (a file, the line reader,
     // the output buffers).
