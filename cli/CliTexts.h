@@ -93,7 +93,7 @@ inline constexpr std::string_view kUsageReport = "{}: {}\nRun with --help for mo
 inline constexpr std::string_view kReadFailed = "{}: cannot read standard input: {}\n";
 inline constexpr std::string_view kWriteFailed = "{}: cannot write standard output: {}\n";
 
-// Command-line help.
+// Command-line help. kHelpFormat takes the table's two cell limits.
 inline constexpr std::string_view kHelpDescription =
     "Converts access-control card numbers in batch: WG34 decimal, hex bytes, WG26 (facility + card) and "
     "Wiegand frames with their parity bits.";
@@ -116,7 +116,7 @@ inline constexpr std::string_view kHelpColumns =
     "frame26, frame34, note (default: all but reading; reading is added with --all-readings)";
 inline constexpr std::string_view kHelpFormat =
     "Output: table (aligned, with a header; for a terminal: control characters shown as \\x1B and the like, a "
-    "cell longer than 40 characters, a note or error longer than 160, shortened in the middle with an ellipsis), "
+    "cell longer than {} characters, a note or error longer than {}, shortened in the middle with an ellipsis), "
     "csv (RFC 4180, header row, CRLF line ends, an error column last; an input or error cell starting with "
     "=, +, -, @, tab or CR gets a leading ' so that a spreadsheet does not run it as a formula) or jsonl (one "
     "JSON object a line; an \"error\" member on a failed row). csv and jsonl hold every text whole";

@@ -17,14 +17,6 @@ constexpr std::string_view kTableGap = "  ";
 // A table measures its columns on at most this many rows; with every cell
 // capped below, what it holds back stays small however long the input.
 constexpr std::size_t kTableMeasuredRows = 1000;
-// Terminal columns a table cell may take: every card text fits (the longest,
-// a 34-bit frame in binary, is 36), and one long line of junk cannot widen the
-// column for every row after it. The note and the error are sentences, the
-// error quoting the input, so they get more room; both stay whole in CSV and
-// JSON.
-constexpr std::size_t kTableMaxCellColumns = 40;
-constexpr std::size_t kTableMaxTextColumns = 160;
-
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026 "…", one terminal column
 constexpr std::size_t kEscapedByteColumns = 4;  // "\x1B"
 

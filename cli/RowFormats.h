@@ -16,6 +16,13 @@ namespace kavrino::cli {
 
 enum class OutputFormat { Table, Csv, Jsonl };
 
+// Terminal columns a table cell may take: every card text fits (the longest,
+// a 34-bit frame in binary, is 36), and one long line of junk cannot widen the
+// column for every row after it. The note and the error are sentences, the
+// error quoting the input, so they get more room. CSV and JSON keep them whole.
+inline constexpr std::size_t kTableMaxCellColumns = 40;
+inline constexpr std::size_t kTableMaxTextColumns = 160;
+
 [[nodiscard]] std::string_view OutputFormatName(OutputFormat format);
 [[nodiscard]] std::optional<OutputFormat> OutputFormatFromName(std::string_view name);
 

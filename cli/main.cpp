@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     auto* reverseOption = app.add_flag("--reverse-bytes", reverseBytes, std::string(texts::kHelpReverseBytes));
     app.add_flag("--all-readings", allReadings, std::string(texts::kHelpAllReadings))->excludes(reverseOption);
     app.add_option("--columns", columns, std::string(texts::kHelpColumns))->type_name("LIST");
-    app.add_option("--format", format, std::string(texts::kHelpFormat))->check(CLI::IsMember(FormatNames()));
+    app.add_option("--format", format,
+                   fmt::format(fmt::runtime(texts::kHelpFormat), kTableMaxCellColumns, kTableMaxTextColumns))
+        ->check(CLI::IsMember(FormatNames()));
     app.add_flag("--csv-raw", csvRaw, std::string(texts::kHelpCsvRaw));
     app.add_option("CARD", cards, std::string(texts::kHelpCards));
 
