@@ -30,7 +30,8 @@ unsigned ThreadCount(const BatchOptions& options) {
 // One thread's share of a block: its own converter, formatter and buffers.
 struct Worker {
     explicit Worker(const BatchOptions& options)
-        : formatter(MakeRowFormatter(options.format, options.columns)), converter(options, *formatter) {}
+        : formatter(MakeRowFormatter(options.format, options.columns, options.csvEchoCells)),
+          converter(options, *formatter) {}
 
     // Converts lines[first, last), numbered from firstNumber, into rowsOut and reportsOut.
     void Run(const std::vector<InputLine>& lines, std::size_t first, std::size_t last, std::uint64_t firstNumber,
@@ -80,19 +81,6 @@ std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::s
         return std::nullopt;
     }
     return columns;
-}
-
-std::string EscapeForTerminal(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            fmt::format_to(std::back_inserter(escaped), "\\x{:02X}", byte);
-        else
-            escaped += c;
-    }
-    return escaped;
 }
 
 RowConverter::RowConverter(const BatchOptions& options, RowFormatter& formatter)

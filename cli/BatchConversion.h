@@ -25,6 +25,7 @@ struct BatchOptions {
     bool allReadings = false;
     std::vector<Column> columns = DefaultColumns(false);
     OutputFormat format = OutputFormat::Table;
+    CsvEchoCells csvEchoCells = CsvEchoCells::FormulaGuarded;
     unsigned threads = 0;  // 0: as many as the machine has
 };
 
@@ -35,10 +36,6 @@ inline constexpr int kExitUsage = 2;
 // "wg34,hex,wg26" -> the columns; nullopt, with `error` set, for a name that
 // is not a column.
 [[nodiscard]] std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::string& error);
-
-// Non-printing bytes of `text` as \xNN, so that a report on a terminal shows
-// the input without the terminal acting on it.
-[[nodiscard]] std::string EscapeForTerminal(std::string_view text);
 
 // Converts one card text into its row(s). One converter a thread.
 class RowConverter {

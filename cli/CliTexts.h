@@ -88,11 +88,12 @@ inline constexpr std::string_view kUsageUnknownColumn = "unknown column '{}' in 
 inline constexpr std::string_view kUsageNoColumns = "--columns needs at least one column";
 inline constexpr std::string_view kUsageBadTopByte = "--top-byte needs one byte in hex (00 to FF), not '{}'";
 inline constexpr std::string_view kUsageTopByteNotNeeded = "--top-byte applies only to --from wg26 and --from frame26";
+inline constexpr std::string_view kUsageCsvRawNotCsv = "--csv-raw applies only to --format csv";
 inline constexpr std::string_view kUsageReport = "{}: {}\nRun with --help for more information.\n";
 inline constexpr std::string_view kReadFailed = "{}: cannot read standard input: {}\n";
 inline constexpr std::string_view kWriteFailed = "{}: cannot write standard output: {}\n";
 
-// Command-line help.
+// Command-line help. kHelpFormat takes the table's two cell limits.
 inline constexpr std::string_view kHelpDescription =
     "Converts access-control card numbers in batch: WG34 decimal, hex bytes, WG26 (facility + card) and "
     "Wiegand frames with their parity bits.";
@@ -114,14 +115,22 @@ inline constexpr std::string_view kHelpColumns =
     "Comma-separated columns, in the order wanted: input, reading, wg34, hex, wg26, facility, card, wg26_hex, "
     "frame26, frame34, note (default: all but reading; reading is added with --all-readings)";
 inline constexpr std::string_view kHelpFormat =
-    "Output: table (aligned, with a header), csv (RFC 4180, header row, CRLF line ends, an error column last) "
-    "or jsonl (one JSON object a line; an \"error\" member on a failed row)";
+    "Output: table (aligned, with a header; for a terminal: control characters shown as \\x1B and the like, a "
+    "cell longer than {} characters, a note or error longer than {}, shortened in the middle with an ellipsis), "
+    "csv (RFC 4180, header row, CRLF line ends, an error column last; an input or error cell starting with "
+    "=, +, -, @, tab or CR gets a leading ' so that a spreadsheet does not run it as a formula) or jsonl (one "
+    "JSON object a line; an \"error\" member on a failed row). csv and jsonl hold every text whole";
+inline constexpr std::string_view kHelpCsvRaw =
+    "With --format csv: write the input and error cells exactly as read, without the leading ' (for programs "
+    "that read the CSV back)";
 inline constexpr std::string_view kHelpFooter =
     "Every input line gives one row (or one group with --all-readings), in input order. Line ends (LF or "
     "CRLF) and surrounding blanks and tabs are removed first; a UTF-8 byte order mark at the start is "
     "skipped. A WG34 number is read by the converter window's integer rules (so \"$FF\" and \"0x1F\" are hex, "
     "noted in the note column); a WG26 number of fewer than 8 digits is zero-filled on the left. A hex frame "
-    "may start with 0x; one starting with 0b is read as binary and must have exactly 26 or 34 bits. Values "
+    "may start with 0x; one starting with 0b is read as binary and must have exactly 26 or 34 bits, except "
+    "one of exactly 7 (frame26) or 9 (frame34) characters, which is hex as kavrino-cli writes it (\"0B64895\"). "
+    "Values "
     "that are not known (WG34 columns of a WG26 reading without --top-byte) are empty in csv, null in jsonl "
     "and \"-\" in a table. A card that fails gives a row with its error, and a report on standard error "
     "naming its line (or argument) number; the other cards still convert. Give cards that start with \"-\" "

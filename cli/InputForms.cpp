@@ -179,7 +179,10 @@ bool ReadFrame(const WiegandLayout& layout, std::string_view text, std::optional
                CardRead& read) {
     const auto frameLimit = std::uint64_t{1} << layout.frameBits;
     std::uint64_t frame = 0;
-    if (StartsWithPrefix(text, 'b')) {
+    // Written in hex, as kavrino-cli writes it, a frame has 7 or 9 digits and
+    // may start with "0B" ("0B64895"); in binary it would need 26 or 34.
+    const auto hexDigits = static_cast<std::size_t>((layout.frameBits + 3) / 4);
+    if (StartsWithPrefix(text, 'b') && text.size() != hexDigits) {
         // In binary every digit is a bit as sent, so the length must be exact.
         const std::string_view digits = text.substr(2);
         for (const char c : digits)

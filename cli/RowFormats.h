@@ -3,6 +3,7 @@
 // The three output formats. Every input line gives one row (or one group of
 // rows, one a reading), in input order.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,13 @@
 namespace kavrino::cli {
 
 enum class OutputFormat { Table, Csv, Jsonl };
+
+// Terminal columns a table cell may take: every card text fits (the longest,
+// a 34-bit frame in binary, is 36), and one long line of junk cannot widen the
+// column for every row after it. The note and the error are sentences, the
+// error quoting the input, so they get more room. CSV and JSON keep them whole.
+inline constexpr std::size_t kTableMaxCellColumns = 40;
+inline constexpr std::size_t kTableMaxTextColumns = 160;
 
 [[nodiscard]] std::string_view OutputFormatName(OutputFormat format);
 [[nodiscard]] std::optional<OutputFormat> OutputFormatFromName(std::string_view name);
@@ -42,11 +50,33 @@ public:
     [[nodiscard]] virtual bool RowsAreIndependent() const = 0;
 };
 
-[[nodiscard]] std::unique_ptr<RowFormatter> MakeRowFormatter(OutputFormat format, std::vector<Column> columns);
+// How CSV writes the cells that echo input (the input and error columns).
+enum class CsvEchoCells {
+    FormulaGuarded,  // a cell a spreadsheet would run as a formula gets a leading '
+    Raw,             // exactly as read, for programs that read the CSV back
+};
+
+[[nodiscard]] std::unique_ptr<RowFormatter> MakeRowFormatter(OutputFormat format, std::vector<Column> columns,
+                                                             CsvEchoCells csvEchoCells = CsvEchoCells::FormulaGuarded);
 
 // RFC 4180 field: quoted when it holds a comma, a quote or a line break.
 void AppendCsvField(std::string& out, std::string_view field);
+// A field that echoes input: one starting with =, +, -, @, tab or CR, which a
+// spreadsheet would run as a formula, gets a leading ' first.
+void AppendFormulaGuardedCsvField(std::string& out, std::string_view field);
 // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
+
+// Non-printing bytes of `text` as \xNN, so that a terminal shows the input
+// without acting on it: C0 controls, DEL, C1 controls (U+0080 to U+009F) and
+// bytes that are not UTF-8. Everything else is copied as it is.
+[[nodiscard]] std::string EscapeForTerminal(std::string_view text);
+
+// Appends `text` as EscapeForTerminal shows it, in at most `maxColumns`
+// terminal columns: a longer text keeps its start and its end, joined by
+// "…", cut only between characters. Returns the columns used. Wide (East
+// Asian) characters take two columns; combining marks take none but count
+// one towards the limit, so the text kept is short in bytes too.
+std::size_t AppendForTerminal(std::string& out, std::string_view text, std::size_t maxColumns);
 
 }  // namespace kavrino::cli

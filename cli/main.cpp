@@ -49,13 +49,17 @@ int main(int argc, char** argv) {
     std::string format(OutputFormatName(OutputFormat::Table));
     bool reverseBytes = false;
     bool allReadings = false;
+    bool csvRaw = false;
 
     app.add_option("--from", from, std::string(texts::kHelpFrom))->check(CLI::IsMember(FormNames()));
     app.add_option("--top-byte", topByte, std::string(texts::kHelpTopByte))->type_name("HH");
     auto* reverseOption = app.add_flag("--reverse-bytes", reverseBytes, std::string(texts::kHelpReverseBytes));
     app.add_flag("--all-readings", allReadings, std::string(texts::kHelpAllReadings))->excludes(reverseOption);
     app.add_option("--columns", columns, std::string(texts::kHelpColumns))->type_name("LIST");
-    app.add_option("--format", format, std::string(texts::kHelpFormat))->check(CLI::IsMember(FormatNames()));
+    app.add_option("--format", format,
+                   fmt::format(fmt::runtime(texts::kHelpFormat), kTableMaxCellColumns, kTableMaxTextColumns))
+        ->check(CLI::IsMember(FormatNames()));
+    app.add_flag("--csv-raw", csvRaw, std::string(texts::kHelpCsvRaw));
     app.add_option("CARD", cards, std::string(texts::kHelpCards));
 
     try {
@@ -70,6 +74,10 @@ int main(int argc, char** argv) {
     options.format = *OutputFormatFromName(format);
     options.reverseBytes = reverseBytes;
     options.allReadings = allReadings;
+    if (csvRaw) {
+        if (options.format != OutputFormat::Csv) return UsageError(std::string(texts::kUsageCsvRawNotCsv));
+        options.csvEchoCells = CsvEchoCells::Raw;
+    }
     if (!app.get_option("--top-byte")->empty()) {
         if (!CarriesOnlyLowThreeBytes(options.from)) return UsageError(std::string(texts::kUsageTopByteNotNeeded));
         options.topByte = ParseTopByte(topByte);

@@ -119,6 +119,29 @@ TEST(ReadCard, RefusesWithAMessageThatSaysWhy) {
     }
 }
 
+// kavrino-cli writes frames as 7 or 9 hex digits; one that starts with "0B"
+// must read back as hex, not as a (too short) binary frame.
+TEST(ReadCard, FramesWrittenInHexThatStartWith0BReadBack) {
+    struct Case {
+        InputForm form;
+        std::string text;
+        std::uint32_t data;
+    };
+    const std::vector<Case> cases = {
+        {InputForm::Frame26, "0B64895", 0x5B244AU},      // the frame of card 0123413578
+        {InputForm::Frame26, "0b64895", 0x5B244AU},
+        {InputForm::Frame34, "00EB64894", 0x075B244AU},  // and its 34-bit frame, for comparison
+    };
+    for (const Case& c : cases) {
+        CardRead read;
+        ASSERT_TRUE(ReadCard(c.form, c.text, std::nullopt, read)) << c.text << ": " << read.error;
+        EXPECT_EQ(read.value.bits, c.data) << c.text;
+    }
+    CardRead read;
+    EXPECT_FALSE(ReadCard(InputForm::Frame26, "0b101", std::nullopt, read));
+    EXPECT_EQ(read.error, "'0b101': a 26-bit frame needs 26 binary digits, not 3");
+}
+
 TEST(ReadCard, AFailureAfterASuccessLeavesNoStaleNotes) {
     CardRead read;
     ASSERT_TRUE(ReadCard(InputForm::Wg34, "$FF", std::nullopt, read));

@@ -28,11 +28,13 @@ struct OutputCollector {
     bool keep = true;
     std::string text;
     std::uint64_t lines = 0;
+    std::uint64_t bytes = 0;
     std::string partialLine;
     std::string lastLine;
 
     void Take(const char* data, std::size_t size) {
         if (keep) text.append(data, size);
+        bytes += size;
         for (std::size_t i = 0; i < size; ++i) {
             if (data[i] == '\n') {
                 ++lines;
@@ -105,6 +107,7 @@ ProgramResult Run(const std::vector<std::string>& args, int inputFd, bool keepOu
     result.out = std::move(out.text);
     result.err = std::move(err.text);
     result.outLines = out.lines;
+    result.outBytes = out.bytes;
     result.lastOutLine = std::move(out.lastLine);
     result.maxRssKiB = usage.ru_maxrss;
     return result;

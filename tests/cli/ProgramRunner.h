@@ -14,6 +14,7 @@ struct ProgramResult {
     std::string out;             // all of standard output, unless only counted
     std::string err;
     std::uint64_t outLines = 0;  // newline characters on standard output
+    std::uint64_t outBytes = 0;  // bytes on standard output
     std::string lastOutLine;     // the last complete line, without its line end
     long maxRssKiB = 0;          // peak resident memory of the program
 };
