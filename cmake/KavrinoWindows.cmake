@@ -13,6 +13,9 @@ file(CHMOD "${KAVRINO_WINE_RUN}" PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${KAVRINO_WINE_RUN}")
 
+# A Windows program is installed into one folder with everything it needs.
+set(CMAKE_INSTALL_BINDIR "." CACHE STRING "Where the programs go in the installation folder")
+
 # Test discovery runs the test programs at build time; the first run boots the
 # prefix, so that happens here, once, with its output out of the way.
 if(KAVRINO_BUILD_TESTS AND NOT EXISTS "${KAVRINO_WINE_PREFIX}/.kavrino-ready")
