@@ -13,6 +13,9 @@ file(CHMOD "${KAVRINO_WINE_RUN}" PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${KAVRINO_WINE_RUN}")
 
+# A Windows program is installed into one folder with everything it needs.
+set(CMAKE_INSTALL_BINDIR "." CACHE STRING "Where the programs go in the installation folder")
+
 # Test discovery runs the test programs at build time; the first run boots the
 # prefix, so that happens here, once, with its output out of the way.
 if(KAVRINO_BUILD_TESTS AND NOT EXISTS "${KAVRINO_WINE_PREFIX}/.kavrino-ready")
@@ -52,3 +55,32 @@ endfunction()
 kavrino_target_header_package(CLI11 CLI11::CLI11 CLI CLI.hpp)
 kavrino_target_header_package(nlohmann_json nlohmann_json::nlohmann_json nlohmann json.hpp)
 kavrino_target_header_package(fmt fmt::fmt fmt format.h FMT_HEADER_ONLY=1)
+
+# The test that every program of the build, found after all folders are
+# read, imports only Windows' own DLLs.
+function(kavrino_executables_in directory result)
+    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+    set(found "")
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            list(APPEND found ${target})
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        kavrino_executables_in("${subdirectory}" more)
+        list(APPEND found ${more})
+    endforeach()
+    set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(kavrino_add_import_check)
+    kavrino_executables_in("${PROJECT_SOURCE_DIR}" programs)
+    set(files "")
+    foreach(program IN LISTS programs)
+        list(APPEND files "$<TARGET_FILE:${program}>")
+    endforeach()
+    add_test(NAME windows_programs_import_only_windows_dlls
+        COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-windows-imports" "${CMAKE_OBJDUMP}" ${files})
+endfunction()
