@@ -5,7 +5,8 @@
 // the window with real clicks and keys and calls this between the steps.
 //
 // window-probe wait                      the window is up and visible
-// window-probe layout                    frame, places, kinds, texts, z-order
+// window-probe layout [DPI]              frame, places, kinds, texts, z-order; at
+//                                        DPI, the layout drawn for 96 dpi scaled
 // window-probe fields [EditN=TEXT ...]   the 17 fields: initial texts but these
 // window-probe focus NAME [selected|caret]
 // window-probe where NAME                screen point at the middle of a control
@@ -139,7 +140,11 @@ Failures NeedWindow(HWND& window) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-Failures CheckLayout() {
+// The layout is drawn for 96 dpi; at another, every place and size is
+// scaled by dpi / 96, rounded to the nearest pixel.
+int Scaled(int pixels, int dpi) { return (pixels * dpi + 48) / 96; }
+
+Failures CheckLayout(int dpi) {
     HWND window = nullptr;
     if (Failures failures = NeedWindow(window); !failures.empty()) {
         return failures;
@@ -153,9 +158,11 @@ Failures CheckLayout() {
     }
     RECT client{};
     GetClientRect(window, &client);
-    if (client.right != kavrino::test::ExpectedClientWidth || client.bottom != kavrino::test::ExpectedClientHeight) {
+    const int clientWidth = Scaled(kavrino::test::ExpectedClientWidth, dpi);
+    const int clientHeight = Scaled(kavrino::test::ExpectedClientHeight, dpi);
+    if (client.right != clientWidth || client.bottom != clientHeight) {
         failures.push_back("client area " + std::to_string(client.right) + "x" + std::to_string(client.bottom) +
-                           ", expected 416x263");
+                           ", expected " + std::to_string(clientWidth) + "x" + std::to_string(clientHeight));
     }
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     if ((style & WS_MINIMIZEBOX) == 0 || (style & WS_SYSMENU) == 0 || (style & WS_CAPTION) != WS_CAPTION) {
@@ -180,8 +187,8 @@ Failures CheckLayout() {
         RECT box{};
         GetWindowRect(control, &box);
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
-        if (box.left != expected.left || box.top != expected.top || box.right - box.left != expected.width ||
-            box.bottom - box.top != expected.height) {
+        if (box.left != Scaled(expected.left, dpi) || box.top != Scaled(expected.top, dpi) ||
+            box.right - box.left != Scaled(expected.width, dpi) || box.bottom - box.top != Scaled(expected.height, dpi)) {
             failures.push_back(name + " at " + std::to_string(box.left) + "," + std::to_string(box.top) + " " +
                                std::to_string(box.right - box.left) + "x" + std::to_string(box.bottom - box.top));
         }
@@ -470,7 +477,8 @@ int wmain(int argc, wchar_t* argv[]) {
         return Retrying([&] { return NeedWindow(window); }, 60);
     }
     if (command == "layout") {
-        return Retrying(CheckLayout);
+        const int dpi = arguments.size() >= 2 ? std::atoi(arguments[1].c_str()) : 96;
+        return Retrying([&] { return CheckLayout(dpi); });
     }
     if (command == "fields") {
         std::map<std::string, std::string> changed;
