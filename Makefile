@@ -1,7 +1,7 @@
 # Thin front over the CMake presets; every target installs what is missing first.
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build run test test-default test-sanitize test-fuzz bench clean
+.PHONY: all deps build run test test-default test-sanitize test-fuzz test-windows windows windows-build bench clean
 
 all: build
 
@@ -15,7 +15,7 @@ build: deps
 run: build
 	scripts/run-window build/default
 
-test: deps test-default test-sanitize test-fuzz
+test: deps test-default test-sanitize test-fuzz test-windows
 
 test-default:
 	cmake --preset default
@@ -31,6 +31,22 @@ test-fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+
+# Windows: kavrino.exe and kavrino-cli.exe cross-built with mingw-w64, the
+# installer and the portable zip; the tests run them under wine.
+windows-build:
+	cmake --preset windows
+	cmake --build --preset windows
+	cmake --build --preset windows --target package
+
+windows: deps windows-build
+	@echo
+	@echo "Windows programs and packages (build/windows):"
+	@ls -1 build/windows/app/win32/kavrino.exe build/windows/cli/kavrino-cli.exe 2>/dev/null | sed 's/^/  /'
+	@ls -1 build/windows/packages/*.exe build/windows/packages/*.zip | sed 's/^/  /'
+
+test-windows: windows-build
+	ctest --preset windows
 
 bench: deps
 	cmake --preset bench

@@ -12,6 +12,7 @@
 
 #include "BatchConversion.h"
 #include "CliTexts.h"
+#include "Platform.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::vector<std::string> FormatNames() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kavrino::cli::platform::PrepareProcess(argc, argv);
     CLI::App app{std::string(texts::kHelpDescription), std::string(texts::kProgramName)};
     app.set_version_flag("--version", fmt::format("{} {}", texts::kProgramName, KAVRINO_VERSION));
     app.footer(std::string(texts::kHelpFooter));

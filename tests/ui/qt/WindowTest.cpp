@@ -21,22 +21,25 @@
 #include <climits>
 #include <memory>
 
+#include "../shared/ExpectedForm.h"
 #include "TApplication.h"
 #include "TestSettings.h"
 #include "Unit1.h"
 
 namespace {
 
-const QStringList EditNames = {"Edit1",  "Edit2",  "Edit3",  "Edit4",  "Edit5",  "Edit6",
-                               "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12",
-                               "Edit13", "Edit14", "Edit15", "Edit16", "Edit17"};
+template <std::size_t Count>
+QStringList StringList(const std::array<const char*, Count>& texts) {
+    QStringList list;
+    for (const char* text : texts) {
+        list.append(QString::fromUtf8(text));
+    }
+    return list;
+}
 
-const QStringList InitialTexts = {"0000000000", "00000000", "00", "00", "00", "00", "00", "00", "0000",
-                                  "0C",         "A7",       "3E", "51", "00", "00", "00", "00"};
-
-const QStringList TabOrder = {"Edit1",   "Edit2",  "Button1", "Edit3",  "Edit4",  "Edit5",   "Edit6",
-                              "Button2", "Edit7",  "Edit8",   "Edit9",  "Button3", "Edit10", "Edit11",
-                              "Edit12",  "Edit13", "Button4", "Edit14", "Edit15", "Edit16",  "Edit17"};
+const QStringList EditNames = StringList(kavrino::test::EditNames);
+const QStringList InitialTexts = StringList(kavrino::test::InitialTexts);
+const QStringList TabOrder = StringList(kavrino::test::TabOrder);
 
 // What a modal error box showed while it was up.
 struct SeenErrorBox {
@@ -232,37 +235,12 @@ void WindowTest::controlsAtTheirPlaces_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Label9") << "Label9" << QRect(32, 28, 97, 13) << "请输入16进制";
-    QTest::newRow("Edit10") << "Edit10" << QRect(128, 24, 33, 21) << "0C";
-    QTest::newRow("Edit11") << "Edit11" << QRect(168, 24, 33, 21) << "A7";
-    QTest::newRow("Edit12") << "Edit12" << QRect(208, 24, 33, 21) << "3E";
-    QTest::newRow("Edit13") << "Edit13" << QRect(248, 24, 33, 21) << "51";
-    QTest::newRow("Label10") << "Label10" << QRect(302, 26, 89, 13) << kavrino::test::ExpectedContactLine();
-    QTest::newRow("Label8") << "Label8" << QRect(32, 56, 169, 13) << "10位10进制WG34卡号[必须10位]";
-    QTest::newRow("Edit1") << "Edit1" << QRect(208, 50, 73, 21) << "0000000000";
-    QTest::newRow("Button4") << "Button4" << QRect(296, 48, 97, 25) << "转10进制";
-    QTest::newRow("Label5") << "Label5" << QRect(32, 86, 89, 13) << "WG34的16进制";
-    QTest::newRow("Edit3") << "Edit3" << QRect(128, 80, 33, 21) << "00";
-    QTest::newRow("Edit4") << "Edit4" << QRect(168, 80, 33, 21) << "00";
-    QTest::newRow("Edit5") << "Edit5" << QRect(208, 80, 33, 21) << "00";
-    QTest::newRow("Edit6") << "Edit6" << QRect(248, 80, 33, 21) << "00";
-    QTest::newRow("Button2") << "Button2" << QRect(296, 78, 97, 25) << "转为16进制";
-    QTest::newRow("Label3") << "Label3" << QRect(32, 120, 177, 13) << "8位10进制WG26卡号[必须8位]";
-    QTest::newRow("Edit2") << "Edit2" << QRect(216, 114, 65, 21) << "00000000";
-    QTest::newRow("Button1") << "Button1" << QRect(296, 112, 97, 25) << "再转10进制";
-    QTest::newRow("Label6") << "Label6" << QRect(32, 150, 97, 13) << "WG26的16进制";
-    QTest::newRow("Edit7") << "Edit7" << QRect(128, 146, 33, 21) << "00";
-    QTest::newRow("Edit8") << "Edit8" << QRect(168, 146, 33, 21) << "00";
-    QTest::newRow("Edit9") << "Edit9" << QRect(208, 146, 73, 21) << "0000";
-    QTest::newRow("Edit14") << "Edit14" << QRect(128, 170, 33, 21) << "00";
-    QTest::newRow("Edit15") << "Edit15" << QRect(168, 170, 33, 21) << "00";
-    QTest::newRow("Edit16") << "Edit16" << QRect(208, 170, 33, 21) << "00";
-    QTest::newRow("Edit17") << "Edit17" << QRect(248, 170, 33, 21) << "00";
-    QTest::newRow("Button3") << "Button3" << QRect(296, 144, 97, 49) << "再转16进制";
-    QTest::newRow("Label1") << "Label1" << QRect(32, 204, 361, 13) << "说明:本程序适用于计算将10位WG34卡号,转换为8位WG26！";
-    QTest::newRow("Label4") << "Label4" << QRect(32, 222, 353, 13) << "注：请按照位数输入10进制卡号，不足位数时需前面填0补充！";
-    QTest::newRow("Label7") << "Label7" << QRect(32, 241, 313, 13) << "====希望对一卡通系统整合的朋友有帮助！====20091226";
-    QTest::newRow("Label2") << "Label2" << QRect(352, 240, 57, 13) << "软件更新";
+    for (const kavrino::test::ExpectedControl& control : kavrino::test::ExpectedControls) {
+        const QString text = control.text != nullptr ? QString::fromUtf8(control.text)
+                                                     : kavrino::test::ExpectedContactLine();
+        QTest::newRow(control.name) << QString::fromUtf8(control.name)
+                                    << QRect(control.left, control.top, control.width, control.height) << text;
+    }
 }
 
 void WindowTest::controlsAtTheirPlaces() {

@@ -1,0 +1,83 @@
+#include "Platform.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#endif
+
+namespace kavrino::cli::platform {
+
+#ifdef _WIN32
+
+namespace {
+
+UINT consoleCodePageBefore = 0;
+
+void RestoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePageBefore); }
+
+bool IsConsole(int fd) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+std::string ToUtf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return {};
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.pop_back();  // the terminating zero
+    return utf8;
+}
+
+}  // namespace
+
+void PrepareProcess(int& argc, char**& argv) {
+    // Rows end in exactly the bytes written (CSV's CR LF, not CR CR LF), and
+    // a 0x1A byte in a piped file is a byte like any other. Typed at a
+    // console, Ctrl-Z still ends the input.
+    if (!IsConsole(0)) _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
+
+    // Output is UTF-8 (card texts quoted back in reports may be any script);
+    // the console's own code page is put back when the program ends, since
+    // it outlives the program.
+    if (IsConsole(1) || IsConsole(2)) {
+        consoleCodePageBefore = GetConsoleOutputCP();
+        if (consoleCodePageBefore != CP_UTF8 && SetConsoleOutputCP(CP_UTF8) != 0)
+            std::atexit(RestoreConsoleCodePage);
+    }
+
+    // The narrow argv holds the arguments in the ANSI code page, which loses
+    // every character outside it; the UTF-16 command line holds them all.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return;
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    texts.clear();
+    for (int i = 0; i < count; ++i) texts.push_back(ToUtf8(wide[i]));
+    LocalFree(wide);
+    pointers.clear();
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    argc = count;
+    argv = pointers.data();
+}
+
+#else
+
+void PrepareProcess(int& /*argc*/, char**& /*argv*/) {}
+
+#endif
+
+}  // namespace kavrino::cli::platform

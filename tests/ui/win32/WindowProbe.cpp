@@ -1,0 +1,525 @@
+// window-probe.exe: reads the running converter window from outside, as an
+// accessibility tool would (FindWindowW by its caption, the child controls,
+// WM_GETTEXT, the focus from GetGUIThreadInfo), and checks it against the
+// hand-written expectations in ExpectedForm.h. The real-window test drives
+// the window with real clicks and keys and calls this between the steps.
+//
+// window-probe wait                      the window is up and visible
+// window-probe layout [DPI]              frame, places, kinds, texts, z-order; at
+//                                        DPI, the layout drawn for 96 dpi scaled
+// window-probe fields [EditN=TEXT ...]   the 17 fields: initial texts but these
+// window-probe focus NAME [selected|caret]
+// window-probe where NAME                screen point at the middle of a control
+// window-probe frame                     window rectangle on screen: X Y W H
+// window-probe box MESSAGE               the error box is up, showing MESSAGE
+// window-probe box-icon                 screen rectangle of the error box's icon: X Y W H
+// window-probe no-box                    no other window of the program is up
+// window-probe colour ROLE               a system colour (activecaption, btnface) as RRGGBB
+// window-probe tab-order                 the expected tab order, one name a line
+// window-probe browser LOG ADDRESS       stands in for a browser: appends ADDRESS to LOG
+//
+// Checks retry for a few seconds (the window answers events in its own
+// time); exit status 0 when they hold, 1 with FAIL lines when not.
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "ExpectedForm.h"
+
+namespace {
+
+using kavrino::test::ExpectedControl;
+using kavrino::test::ExpectedKind;
+using Failures = std::vector<std::string>;
+
+const std::string ExpectedCaption = std::string("Kavrino转换器0.3.2---") + KAVRINO_TEST_MAKER_EMAIL;
+const std::string ExpectedTitle = std::string("Kavrino转换器0.3.2___by:") + KAVRINO_TEST_WEB_DOMAIN;
+const std::string ExpectedContactLine = std::string("QQ：") + KAVRINO_TEST_MAKER_QQ;
+
+std::wstring Wide(std::string_view text) {
+    std::wstring wide(text.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                           static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length));
+    return wide;
+}
+
+std::string Narrow(std::wstring_view text) {
+    std::string narrow(text.size() * 3, '\0');
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                                           static_cast<int>(narrow.size()), nullptr, nullptr);
+    narrow.resize(static_cast<std::size_t>(length));
+    return narrow;
+}
+
+// The text of a control of another process: WM_GETTEXT is carried across.
+std::string TextOf(HWND control) {
+    DWORD_PTR length = 0;
+    if (SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length) == 0) {
+        return "(no answer)";
+    }
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        2000, &copied);
+    text.resize(copied);
+    return Narrow(text);
+}
+
+std::string ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    std::string narrow = Narrow(name);
+    for (char& character : narrow) {
+        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    }
+    return narrow;
+}
+
+// The window names its controls by their IDs: Edit n is 1000 + n, Button n
+// 2000 + n, Label n 3000 + n.
+std::string NameOf(HWND control) {
+    const int id = GetDlgCtrlID(control);
+    const int number = id % 1000;
+    switch (id / 1000) {
+        case 1:
+            return "Edit" + std::to_string(number);
+        case 2:
+            return "Button" + std::to_string(number);
+        case 3:
+            return "Label" + std::to_string(number);
+        default:
+            return "(id " + std::to_string(id) + ")";
+    }
+}
+
+HWND MainWindow() { return FindWindowW(nullptr, Wide(ExpectedCaption).c_str()); }
+
+std::map<std::string, HWND> Controls(HWND window) {
+    std::map<std::string, HWND> controls;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        controls[NameOf(child)] = child;
+    }
+    return controls;
+}
+
+// Runs `check` until it finds nothing wrong or the time is up.
+int Retrying(const std::function<Failures()>& check, int seconds = 5) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    Failures failures;
+    for (;;) {
+        failures = check();
+        if (failures.empty() || std::chrono::steady_clock::now() > deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (const std::string& failure : failures) {
+        std::printf("FAIL: %s\n", failure.c_str());
+    }
+    return failures.empty() ? 0 : 1;
+}
+
+Failures NeedWindow(HWND& window) {
+    window = MainWindow();
+    if (window == nullptr || IsWindowVisible(window) == FALSE) {
+        return {"no visible window captioned '" + ExpectedCaption + "'"};
+    }
+    return {};
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The layout is drawn for 96 dpi; at another, every place and size is
+// scaled by dpi / 96, rounded to the nearest pixel.
+int Scaled(int pixels, int dpi) { return (pixels * dpi + 48) / 96; }
+
+Failures CheckLayout(int dpi) {
+    HWND window = nullptr;
+    if (Failures failures = NeedWindow(window); !failures.empty()) {
+        return failures;
+    }
+    Failures failures;
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    if (frame.left != kavrino::test::ExpectedLeft || frame.top != kavrino::test::ExpectedTop) {
+        failures.push_back("window at " + std::to_string(frame.left) + "," + std::to_string(frame.top) +
+                           ", expected 219,213");
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    const int clientWidth = Scaled(kavrino::test::ExpectedClientWidth, dpi);
+    const int clientHeight = Scaled(kavrino::test::ExpectedClientHeight, dpi);
+    if (client.right != clientWidth || client.bottom != clientHeight) {
+        failures.push_back("client area " + std::to_string(client.right) + "x" + std::to_string(client.bottom) +
+                           ", expected " + std::to_string(clientWidth) + "x" + std::to_string(clientHeight));
+    }
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if ((style & WS_MINIMIZEBOX) == 0 || (style & WS_SYSMENU) == 0 || (style & WS_CAPTION) != WS_CAPTION) {
+        failures.push_back("the window lacks its caption, system menu or minimise box");
+    }
+    if ((style & WS_MAXIMIZEBOX) != 0 || (style & WS_THICKFRAME) != 0) {
+        failures.push_back("the window can be maximised or resized");
+    }
+
+    const auto controls = Controls(window);
+    if (controls.size() != kavrino::test::ExpectedControls.size()) {
+        failures.push_back(std::to_string(controls.size()) + " controls, expected 31");
+    }
+    for (const ExpectedControl& expected : kavrino::test::ExpectedControls) {
+        const auto found = controls.find(expected.name);
+        if (found == controls.end()) {
+            failures.push_back(std::string("no ") + expected.name);
+            continue;
+        }
+        const HWND control = found->second;
+        const std::string name = expected.name;
+        RECT box{};
+        GetWindowRect(control, &box);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+        if (box.left != Scaled(expected.left, dpi) || box.top != Scaled(expected.top, dpi) ||
+            box.right - box.left != Scaled(expected.width, dpi) || box.bottom - box.top != Scaled(expected.height, dpi)) {
+            failures.push_back(name + " at " + std::to_string(box.left) + "," + std::to_string(box.top) + " " +
+                               std::to_string(box.right - box.left) + "x" + std::to_string(box.bottom - box.top));
+        }
+        const char* kindClass = expected.kind == ExpectedKind::Edit     ? "edit"
+                                : expected.kind == ExpectedKind::Button ? "button"
+                                                                        : "static";
+        if (ClassOf(control) != kindClass) {
+            failures.push_back(name + " is a " + ClassOf(control) + ", expected " + kindClass);
+        }
+        const std::string text = expected.text != nullptr ? expected.text : ExpectedContactLine;
+        if (TextOf(control) != text) {
+            failures.push_back(name + " reads " + Quoted(TextOf(control)) + ", expected " + Quoted(text));
+        }
+        const LONG controlStyle = GetWindowLongW(control, GWL_STYLE);
+        if (IsWindowVisible(control) == FALSE || IsWindowEnabled(control) == FALSE) {
+            failures.push_back(name + " is hidden or disabled");
+        }
+        const bool tabStop = (controlStyle & WS_TABSTOP) != 0;
+        if (tabStop != (expected.kind != ExpectedKind::Label)) {
+            failures.push_back(name + (tabStop ? " takes" : " does not take") + " the focus by Tab");
+        }
+        if (expected.kind == ExpectedKind::Edit && (controlStyle & ES_READONLY) != 0) {
+            failures.push_back(name + " is read-only");
+        }
+        if (expected.kind == ExpectedKind::Button && (controlStyle & 0x0F) != BS_PUSHBUTTON) {
+            failures.push_back(name + " is not a plain push button (a default button takes Return)");
+        }
+    }
+    // Dialog navigation follows the z-order of the tab stops.
+    std::vector<std::string> stops;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) != 0) {
+            stops.push_back(NameOf(child));
+        }
+    }
+    if (stops != std::vector<std::string>(kavrino::test::TabOrder.begin(), kavrino::test::TabOrder.end())) {
+        std::string seen;
+        for (const std::string& stop : stops) {
+            seen += " " + stop;
+        }
+        failures.push_back("tab stops in z-order:" + seen);
+    }
+    return failures;
+}
+
+Failures CheckFields(const std::map<std::string, std::string>& changed) {
+    HWND window = nullptr;
+    if (Failures failures = NeedWindow(window); !failures.empty()) {
+        return failures;
+    }
+    Failures failures;
+    const auto controls = Controls(window);
+    for (std::size_t index = 0; index < kavrino::test::EditNames.size(); ++index) {
+        const std::string name = kavrino::test::EditNames[index];
+        const auto override = changed.find(name);
+        const std::string expected = override != changed.end() ? override->second : kavrino::test::InitialTexts[index];
+        const auto found = controls.find(name);
+        const std::string actual = found == controls.end() ? "(missing)" : TextOf(found->second);
+        if (actual != expected) {
+            failures.push_back(name + " reads " + Quoted(actual) + ", expected " + Quoted(expected));
+        }
+    }
+    return failures;
+}
+
+HWND FocusOf(HWND window, HWND* active = nullptr) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) == FALSE) {
+        return nullptr;
+    }
+    if (active != nullptr) {
+        *active = info.hwndActive;
+    }
+    return info.hwndFocus;
+}
+
+Failures CheckFocus(const std::string& expected, const std::string& selection) {
+    HWND window = nullptr;
+    if (Failures failures = NeedWindow(window); !failures.empty()) {
+        return failures;
+    }
+    HWND active = nullptr;
+    const HWND focus = FocusOf(window, &active);
+    if (active != window) {
+        return {"the window is not the active one"};
+    }
+    if (focus == nullptr || GetParent(focus) != window) {
+        return {"the focus is on no control of the window, expected " + expected};
+    }
+    if (NameOf(focus) != expected) {
+        return {"the focus is on " + NameOf(focus) + ", expected " + expected};
+    }
+    if (!selection.empty()) {
+        const auto range = static_cast<DWORD>(SendMessageW(focus, EM_GETSEL, 0, 0));
+        const unsigned start = LOWORD(range);
+        const unsigned end = HIWORD(range);
+        const std::size_t length = Wide(TextOf(focus)).size();
+        if (selection == "selected" && !(start == 0 && end == length)) {
+            return {expected + " has " + std::to_string(start) + ".." + std::to_string(end) + " of " +
+                    std::to_string(length) + " selected, expected all"};
+        }
+        if (selection == "caret" && start != end) {
+            return {expected + " has a selection " + std::to_string(start) + ".." + std::to_string(end) +
+                    ", expected only the caret"};
+        }
+    }
+    return {};
+}
+
+std::vector<HWND> OtherWindowsOf(HWND window) {
+    struct Search {
+        DWORD process;
+        HWND main;
+        std::vector<HWND> found;
+    } search{0, window, {}};
+    GetWindowThreadProcessId(window, &search.process);
+    EnumWindows(
+        [](HWND candidate, LPARAM data) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(data);
+            DWORD process = 0;
+            GetWindowThreadProcessId(candidate, &process);
+            if (process == wanted.process && candidate != wanted.main && IsWindowVisible(candidate) != FALSE) {
+                wanted.found.push_back(candidate);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+Failures CheckBox(const std::string& message) {
+    HWND window = nullptr;
+    if (Failures failures = NeedWindow(window); !failures.empty()) {
+        return failures;
+    }
+    const std::vector<HWND> others = OtherWindowsOf(window);
+    if (others.size() != 1) {
+        return {std::to_string(others.size()) + " other windows up, expected the error box alone"};
+    }
+    const HWND box = others.front();
+    Failures failures;
+    wchar_t caption[512] = {};
+    GetWindowTextW(box, caption, 512);
+    if (Narrow(caption) != ExpectedTitle) {
+        failures.push_back("the box is captioned " + Quoted(Narrow(caption)) + ", expected " + Quoted(ExpectedTitle));
+    }
+    if (GetWindow(box, GW_OWNER) != window) {
+        failures.push_back("the box is not owned by the window");
+    }
+    if (IsWindowEnabled(window) != FALSE) {
+        failures.push_back("the window takes input while the box is up");
+    }
+    int buttons = 0;
+    bool icon = false;
+    bool text = false;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsWindowVisible(child) == FALSE) {
+            continue;
+        }
+        const std::string kind = ClassOf(child);
+        if (kind == "button") {
+            ++buttons;
+            if (GetDlgCtrlID(child) != IDOK) {
+                failures.push_back("the box has a button other than OK: " + Quoted(TextOf(child)));
+            }
+        } else if (kind == "static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            icon = true;
+        } else if (kind == "static" && TextOf(child) == message) {
+            text = true;
+        } else if (kind == "static" && !TextOf(child).empty()) {
+            failures.push_back("the box reads " + Quoted(TextOf(child)) + ", expected " + Quoted(message));
+        }
+    }
+    if (buttons != 1) {
+        failures.push_back(std::to_string(buttons) + " buttons in the box, expected OK alone");
+    }
+    if (!icon) {
+        failures.push_back("the box shows no icon");
+    }
+    if (!text) {
+        failures.push_back("the box does not read " + Quoted(message));
+    }
+    return failures;
+}
+
+int BoxIcon() {
+    HWND window = nullptr;
+    if (Retrying([&] { return NeedWindow(window); }) != 0) {
+        return 1;
+    }
+    for (const HWND box : OtherWindowsOf(window)) {
+        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassOf(child) == "static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+                RECT icon{};
+                GetWindowRect(child, &icon);
+                std::printf("%ld %ld %ld %ld\n", icon.left, icon.top, icon.right - icon.left, icon.bottom - icon.top);
+                return 0;
+            }
+        }
+    }
+    std::printf("FAIL: no error box with an icon\n");
+    return 1;
+}
+
+Failures CheckNoBox() {
+    HWND window = nullptr;
+    if (Failures failures = NeedWindow(window); !failures.empty()) {
+        return failures;
+    }
+    const std::size_t others = OtherWindowsOf(window).size();
+    if (others != 0) {
+        return {std::to_string(others) + " other windows of the program are up"};
+    }
+    if (IsWindowEnabled(window) == FALSE) {
+        return {"the window is still disabled"};
+    }
+    return {};
+}
+
+int Where(const std::string& name) {
+    HWND window = nullptr;
+    if (Retrying([&] { return NeedWindow(window); }) != 0) {
+        return 1;
+    }
+    const auto controls = Controls(window);
+    const auto found = controls.find(name);
+    if (found == controls.end()) {
+        std::printf("FAIL: no %s\n", name.c_str());
+        return 1;
+    }
+    RECT box{};
+    GetWindowRect(found->second, &box);
+    std::printf("%ld %ld\n", (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    return 0;
+}
+
+int Frame() {
+    HWND window = nullptr;
+    if (Retrying([&] { return NeedWindow(window); }) != 0) {
+        return 1;
+    }
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("%ld %ld %ld %ld %ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left,
+                frame.bottom - frame.top, origin.x, origin.y, client.right, client.bottom);
+    return 0;
+}
+
+int Colour(const std::string& role) {
+    const int index = role == "activecaption" ? COLOR_ACTIVECAPTION : role == "btnface" ? COLOR_BTNFACE : -1;
+    if (index < 0) {
+        std::printf("FAIL: unknown colour %s\n", role.c_str());
+        return 2;
+    }
+    const COLORREF colour = GetSysColor(index);
+    std::printf("%02X%02X%02X\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return 0;
+}
+
+int Browser(const std::wstring& log, const std::wstring& address) {
+    FILE* file = _wfopen(log.c_str(), L"ab");
+    if (file == nullptr) {
+        return 1;
+    }
+    const std::string line = Narrow(address) + "\n";
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fclose(file);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t* argv[]) {
+    std::vector<std::string> arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.push_back(Narrow(argv[index]));
+    }
+    const std::string command = arguments.empty() ? "" : arguments.front();
+    if (command == "wait") {
+        HWND window = nullptr;
+        return Retrying([&] { return NeedWindow(window); }, 60);
+    }
+    if (command == "layout") {
+        const int dpi = arguments.size() >= 2 ? std::atoi(arguments[1].c_str()) : 96;
+        return Retrying([&] { return CheckLayout(dpi); });
+    }
+    if (command == "fields") {
+        std::map<std::string, std::string> changed;
+        for (std::size_t index = 1; index < arguments.size(); ++index) {
+            const std::size_t equals = arguments[index].find('=');
+            changed[arguments[index].substr(0, equals)] =
+                equals == std::string::npos ? "" : arguments[index].substr(equals + 1);
+        }
+        return Retrying([&] { return CheckFields(changed); });
+    }
+    if (command == "focus" && arguments.size() >= 2) {
+        const std::string selection = arguments.size() >= 3 ? arguments[2] : "";
+        return Retrying([&] { return CheckFocus(arguments[1], selection); });
+    }
+    if (command == "where" && arguments.size() == 2) {
+        return Where(arguments[1]);
+    }
+    if (command == "frame") {
+        return Frame();
+    }
+    if (command == "box" && arguments.size() == 2) {
+        return Retrying([&] { return CheckBox(arguments[1]); }, 10);
+    }
+    if (command == "box-icon") {
+        return BoxIcon();
+    }
+    if (command == "no-box") {
+        return Retrying(CheckNoBox);
+    }
+    if (command == "colour" && arguments.size() == 2) {
+        return Colour(arguments[1]);
+    }
+    if (command == "tab-order") {
+        for (const char* name : kavrino::test::TabOrder) {
+            std::printf("%s\n", name);
+        }
+        return 0;
+    }
+    if (command == "browser" && argc == 4) {
+        return Browser(argv[2], argv[3]);
+    }
+    std::fprintf(stderr, "usage: window-probe wait|layout|fields|focus|where|frame|box|box-icon|no-box|colour|tab-order|browser ...\n");
+    return 2;
+}

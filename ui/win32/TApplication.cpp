@@ -1,0 +1,83 @@
+#include "TApplication.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "ErrorText.h"
+#include "WideText.h"
+
+namespace kavrino {
+
+TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
+    // Version 6 of the common controls (asked for in the manifest) draws the
+    // standard controls in the system's visual style.
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
+}
+
+// Forms go in reverse order of creation, the main window last.
+TApplication::~TApplication() {
+    while (!forms_.empty()) {
+        forms_.pop_back();
+    }
+}
+
+HWND TApplication::MainWindow() const { return forms_.empty() ? nullptr : forms_.front()->Handle(); }
+
+int TApplication::Run(int showCommand) {
+    const HWND mainWindow = MainWindow();
+    if (mainWindow == nullptr) {
+        return 0;
+    }
+    ShowWindow(mainWindow, showCommand);
+    UpdateWindow(mainWindow);
+
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (PreTranslateMessage(message)) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+bool TApplication::PreTranslateMessage(MSG& message) const {
+    for (const auto& form : forms_) {
+        const HWND window = form->Handle();
+        if (window == nullptr || (message.hwnd != window && !IsChild(window, message.hwnd))) {
+            continue;
+        }
+        return form->PreTranslateMessage(message) || IsDialogMessageW(window, &message) != FALSE;
+    }
+    return false;
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    // No control may stay pressed or dragging behind the error box.
+    if (const HWND capture = GetCapture()) {
+        SendMessageW(capture, WM_CANCELMODE, 0, 0);
+    }
+    ShowException(error.what());
+}
+
+void TApplication::ShowException(std::string_view message) {
+    const HWND previouslyActive = GetActiveWindow();
+    HWND owner = MainWindow();
+    if (owner == nullptr || IsWindow(owner) == FALSE) {
+        owner = previouslyActive;
+    }
+    const std::wstring text = WideFromUtf8(EndWithFullStop(std::string(message)));
+    MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+    // Windows activates the owner again; say so for the case it did not (the
+    // box closed while another program was in front).
+    if (previouslyActive != nullptr && IsWindow(previouslyActive) != FALSE && GetActiveWindow() != previouslyActive) {
+        SetActiveWindow(previouslyActive);
+    }
+}
+
+}  // namespace kavrino
