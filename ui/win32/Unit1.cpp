@@ -170,8 +170,14 @@ TForm1::TForm1(TApplication& application) : application_(application) {
     if (window_ == nullptr) {
         throw std::runtime_error("the window could not be created");
     }
-    CreateControls();
-    ApplyDpi(DpiOf(window_));
+    // The controls are made at their places for the window's dpi, in their
+    // font: every later move is a round trip to the window system.
+    const UINT dpi = DpiOf(window_);
+    font_ = CreateFormFont(dpi);
+    CreateControls(dpi);
+    if (dpi != USER_DEFAULT_SCREEN_DPI) {
+        FitFrame(dpi);
+    }
     // When the window first becomes active, the focus goes to the first
     // control in tab order, Edit1.
     focusToRestore_ = controls_[static_cast<std::size_t>(layout::TabOrder.front())];
@@ -198,7 +204,7 @@ void TForm1::Button4Click() { RunConversion(ConvertHexBytesToWg34Decimal); }
 
 void TForm1::Label10Click() { OpenUpdatePage(); }
 
-void TForm1::CreateControls() {
+void TForm1::CreateControls(UINT dpi) {
     // Creation order is the z-order, which dialog navigation follows: the
     // tab stops first, in tab order, then the labels.
     std::array<bool, ControlCount> created{};
@@ -235,14 +241,15 @@ void TForm1::CreateControls() {
                 style |= WS_TABSTOP | BS_PUSHBUTTON;
                 break;
         }
-        const HWND handle =
-            CreateWindowExW(extendedStyle, className, WideFromUtf8(text).c_str(), style, 0, 0, 0, 0, window_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(control))), application_.Instance(),
-                            nullptr);
+        const HWND handle = CreateWindowExW(
+            extendedStyle, className, WideFromUtf8(text).c_str(), style, Scaled(control.box.left, dpi),
+            Scaled(control.box.top, dpi), Scaled(control.box.width, dpi), Scaled(control.box.height, dpi), window_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(control))), application_.Instance(), nullptr);
         if (handle == nullptr) {
             throw std::runtime_error(std::string("the control ") + control.name + " could not be created");
         }
         controls_[index] = handle;
+        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         if (control.kind == ControlKind::Edit) {
             // Zero lifts the limit of 32767 characters to the largest there is.
             const int limit = control.maxLength == form::NoLengthLimit ? 0 : control.maxLength;
@@ -264,9 +271,13 @@ void TForm1::ApplyDpi(UINT dpi) {
         DeleteObject(font_);
     }
     font_ = font;
+    FitFrame(dpi);
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+void TForm1::FitFrame(UINT dpi) {
     const SIZE frame = FrameSize(Scaled(layout::ClientWidth, dpi), Scaled(layout::ClientHeight, dpi), dpi);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(window_, nullptr, TRUE);
 }
 
 bool TForm1::PreTranslateMessage(const MSG& message) {

@@ -47,8 +47,10 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
-    void CreateControls();
+    void CreateControls(UINT dpi);
+    // For a move to a monitor of another dpi: places, sizes and font anew.
     void ApplyDpi(UINT dpi);
+    void FitFrame(UINT dpi);
     void OnCommand(WPARAM wParam, LPARAM lParam);
     LRESULT OnControlColour(HDC dc, HWND control) const;
     void CallAtEdge(Handler handler);

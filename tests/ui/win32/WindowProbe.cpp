@@ -16,6 +16,8 @@
 // window-probe no-box                    no other window of the program is up
 // window-probe colour ROLE               a system colour (activecaption, btnface) as RRGGBB
 // window-probe tab-order                 the expected tab order, one name a line
+// window-probe clipboard COUNT CHARACTER puts COUNT copies of CHARACTER on the clipboard
+// window-probe repeated NAME COUNT CHARACTER  the field holds just COUNT copies of it
 // window-probe browser LOG ADDRESS       stands in for a browser: appends ADDRESS to LOG
 //
 // Checks retry for a few seconds (the window answers events in its own
@@ -453,6 +455,53 @@ int Colour(const std::string& role) {
     return 0;
 }
 
+int FillClipboard(std::size_t count, wchar_t character) {
+    const std::size_t bytes = (count + 1) * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr) {
+        return 1;
+    }
+    auto* text = static_cast<wchar_t*>(GlobalLock(memory));
+    for (std::size_t index = 0; index < count; ++index) {
+        text[index] = character;
+    }
+    text[count] = L'\0';
+    GlobalUnlock(memory);
+    if (OpenClipboard(nullptr) == FALSE) {
+        GlobalFree(memory);
+        return 1;
+    }
+    EmptyClipboard();
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!placed) {
+        GlobalFree(memory);
+    }
+    return placed ? 0 : 1;
+}
+
+Failures CheckRepeated(const std::string& name, std::size_t count, const std::string& character) {
+    HWND window = nullptr;
+    if (Failures failures = NeedWindow(window); !failures.empty()) {
+        return failures;
+    }
+    const auto controls = Controls(window);
+    const auto found = controls.find(name);
+    if (found == controls.end()) {
+        return {"no " + name};
+    }
+    const std::string text = TextOf(found->second);
+    std::string expected;
+    for (std::size_t index = 0; index < count; ++index) {
+        expected += character;
+    }
+    if (text != expected) {
+        return {name + " holds " + std::to_string(text.size()) + " bytes beginning " + Quoted(text.substr(0, 20)) +
+                ", expected " + std::to_string(count) + " of " + Quoted(character)};
+    }
+    return {};
+}
+
 int Browser(const std::wstring& log, const std::wstring& address) {
     FILE* file = _wfopen(log.c_str(), L"ab");
     if (file == nullptr) {
@@ -517,9 +566,16 @@ int wmain(int argc, wchar_t* argv[]) {
         }
         return 0;
     }
+    if (command == "clipboard" && arguments.size() == 3 && !arguments[2].empty()) {
+        return FillClipboard(std::strtoul(arguments[1].c_str(), nullptr, 10), argv[3][0]);
+    }
+    if (command == "repeated" && arguments.size() == 4) {
+        const std::size_t count = std::strtoul(arguments[2].c_str(), nullptr, 10);
+        return Retrying([&] { return CheckRepeated(arguments[1], count, arguments[3]); });
+    }
     if (command == "browser" && argc == 4) {
         return Browser(argv[2], argv[3]);
     }
-    std::fprintf(stderr, "usage: window-probe wait|layout|fields|focus|where|frame|box|box-icon|no-box|colour|tab-order|browser ...\n");
+    std::fprintf(stderr, "usage: window-probe wait|layout|fields|focus|where|frame|box|box-icon|no-box|colour|tab-order|clipboard|repeated|browser ...\n");
     return 2;
 }
