@@ -71,7 +71,9 @@ void TApplication::ShowException(std::string_view message) {
     if (owner == nullptr || IsWindow(owner) == FALSE) {
         owner = previouslyActive;
     }
-    const std::wstring text = WideFromUtf8(EndWithFullStop(std::string(message)));
+    // The message quotes what the user typed, maybe a pasted megabyte: the box
+    // shows it shortened so that it fits the screen and comes up at once.
+    const std::wstring text = WideFromUtf8(ErrorBoxText(message));
     MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
     // Windows activates the owner again; say so for the case it did not (the
     // box closed while another program was in front).

@@ -341,6 +341,17 @@ Failures CheckBox(const std::string& message) {
     if (GetWindow(box, GW_OWNER) != window) {
         failures.push_back("the box is not owned by the window");
     }
+    RECT boxFrame{};
+    GetWindowRect(box, &boxFrame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    if (boxFrame.left < work.left || boxFrame.top < work.top || boxFrame.right > work.right ||
+        boxFrame.bottom > work.bottom) {
+        failures.push_back("the box (" + std::to_string(boxFrame.right - boxFrame.left) + "x" +
+                           std::to_string(boxFrame.bottom - boxFrame.top) + ") does not fit the screen's work area");
+    }
     if (IsWindowEnabled(window) != FALSE) {
         failures.push_back("the window takes input while the box is up");
     }
