@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CliTexts.h"
+#include "FastRows.h"
 #include "IntegerText.h"
 #include "LineReader.h"
 #include "OutputSink.h"
@@ -30,24 +31,30 @@ unsigned ThreadCount(const BatchOptions& options) {
 // One thread's share of a block: its own converter, formatter and buffers.
 struct Worker {
     explicit Worker(const BatchOptions& options)
-        : formatter(MakeRowFormatter(options.format, options.columns)), converter(options, *formatter) {}
+        : formatter(MakeRowFormatter(options.format, options.columns)),
+          converter(options, *formatter),
+          fast(FastRowWriter::ForOptions(options)) {}
 
-    // Converts lines[first, last), numbered from firstNumber, into rowsOut and reportsOut.
-    void Run(const std::vector<InputLine>& lines, std::size_t first, std::size_t last, std::uint64_t firstNumber,
-             std::string& rowsOut, std::string& reportsOut) {
+    // Converts lines[first, last), numbered from firstNumber, into rows and reports.
+    void Run(const std::vector<InputLine>& lines, std::size_t first, std::size_t last, std::uint64_t firstNumber) {
         allConverted = true;
         for (std::size_t i = first; i < last; ++i) {
             const InputLine& line = lines[i];
             const std::string_view text = line.tooLong ? line.text : TrimLine(line.text);
-            if (!converter.Convert(text, line.tooLong, texts::kWhereLine, firstNumber + (i - first), rowsOut,
-                                   reportsOut))
+            if (fast && !line.tooLong && fast->Row(text, rows)) continue;
+            if (!converter.Convert(text, line.tooLong, texts::kWhereLine, firstNumber + (i - first), fullWayRows,
+                                   reports))
                 allConverted = false;
+            rows.Append(fullWayRows);
+            fullWayRows.clear();
         }
     }
 
     std::unique_ptr<RowFormatter> formatter;
     RowConverter converter;
-    std::string out;
+    std::unique_ptr<FastRowWriter> fast;  // null where every row goes the full way
+    RowBuffer rows;
+    std::string fullWayRows;  // the rows of one line that went the full way
     std::string reports;
     bool allConverted = true;
 };
@@ -161,9 +168,14 @@ int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards,
         std::uint64_t linesBefore = 0;
         try {
             while (reader.NextLines(lines)) {
+                main.rows.Clear();
+                main.reports.clear();
                 if (helpers.empty() || lines.size() < kParallelMinLines) {
-                    main.Run(lines, 0, lines.size(), linesBefore + 1, out.Buffer(), reports.Buffer());
+                    main.Run(lines, 0, lines.size(), linesBefore + 1);
                     allConverted = allConverted && main.allConverted;
+                    reports.Write(main.reports);
+                    reports.Flush();
+                    out.WriteThrough(main.rows.View());
                 } else {
                     // Contiguous shares, written back in input order.
                     const std::size_t share = (lines.size() + helpers.size()) / (helpers.size() + 1);
@@ -172,19 +184,21 @@ int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards,
                         const std::size_t first = std::min(lines.size(), share * (i + 1));
                         const std::size_t last = std::min(lines.size(), first + share);
                         Worker& helper = *helpers[i];
-                        helper.out.clear();
+                        helper.rows.Clear();
                         helper.reports.clear();
                         running.emplace_back([&helper, &lines, first, last, linesBefore] {
-                            helper.Run(lines, first, last, linesBefore + first + 1, helper.out, helper.reports);
+                            helper.Run(lines, first, last, linesBefore + first + 1);
                         });
                     }
-                    main.Run(lines, 0, std::min(share, lines.size()), linesBefore + 1, out.Buffer(),
-                             reports.Buffer());
+                    main.Run(lines, 0, std::min(share, lines.size()), linesBefore + 1);
                     allConverted = allConverted && main.allConverted;
                     running.clear();  // joins
+                    reports.Write(main.reports);
+                    for (const auto& helper : helpers) reports.Write(helper->reports);
+                    reports.Flush();
+                    out.WriteThrough(main.rows.View());
                     for (const auto& helper : helpers) {
-                        out.Buffer() += helper->out;
-                        reports.Buffer() += helper->reports;
+                        out.WriteThrough(helper->rows.View());
                         allConverted = allConverted && helper->allConverted;
                     }
                 }
