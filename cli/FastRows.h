@@ -77,6 +77,9 @@ public:
     // nothing appended, when the text needs the full way.
     bool Row(std::string_view text, RowBuffer& out);
 
+    // The most one Row appends.
+    [[nodiscard]] std::size_t MaxRowBytes() const { return maxRow_; }
+
 private:
     // Copied a whole array at a time, so that the copy needs no length.
     static constexpr std::size_t kPieceBytes = 16;

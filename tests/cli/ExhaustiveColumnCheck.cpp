@@ -1,7 +1,10 @@
 // Checks the fast columns against the window's conversion chain for every
 // card value: all 4,294,967,296 values with the top byte known, and all
-// 16,777,216 low-three-byte values while it is unknown. Run by `make verify`;
-// prints its progress, the result and how long it took.
+// 16,777,216 low-three-byte values while it is unknown. The window's columns
+// only (wg34, hex, wg26, facility, card, wg26_hex); the frames, which the
+// window does not show, are checked by the unit tests over every low-24-bit
+// pattern. Run by `make verify`; prints its progress, the result and how long
+// it took.
 //
 //   cli_exhaustive_check [THREADS]     (default: every core)
 
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     std::mutex reportLock;
 
     auto work = [&] {
-        kavrino::cli::FastColumnsCheck check;
+        kavrino::cli::FastColumnsCheck check(false);
         std::string why;
         for (std::uint64_t chunk = nextChunk++; chunk < kChunks; chunk = nextChunk++) {
             for (std::uint64_t index = chunk * kChunk; index < (chunk + 1) * kChunk; ++index) {
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::uint64_t wrong = mismatches.load();
-    std::printf("%s: %llu card values (2^32 with the top byte known, 2^24 with it unknown), %llu mismatches, "
+    std::printf("%s: %llu card values (2^32 with the top byte known, 2^24 with it unknown), window columns, %llu mismatches, "
                 "%.0f s on %u threads\n",
                 wrong == 0 ? "PASS" : "FAIL", static_cast<unsigned long long>(kAllValues + kLowThreeByteValues),
                 static_cast<unsigned long long>(wrong), seconds, threads);

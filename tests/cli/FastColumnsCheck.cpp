@@ -11,19 +11,22 @@
 namespace kavrino::cli {
 namespace {
 
+// The window's columns first, then the frames.
 constexpr std::array kValueColumns = {Column::Wg34,    Column::Hex,     Column::Wg26,    Column::Facility,
                                       Column::Card,    Column::Wg26Hex, Column::Frame26, Column::Frame34};
+constexpr std::size_t kWindowColumns = 6;
 
 const CardRead kPlainRead{};
 
 }  // namespace
 
-FastColumnsCheck::FastColumnsCheck() : builder_(kValueColumns) {}
+FastColumnsCheck::FastColumnsCheck(bool withFrames)
+    : columns_(kValueColumns.data(), withFrames ? kValueColumns.size() : kWindowColumns), builder_(columns_) {}
 
 bool FastColumnsCheck::Agrees(const CardValue& value, std::string& why) {
     builder_.Build(value, kPlainRead, texts_);
     const RowView row{{}, {}, &texts_, {}};
-    for (const Column column : kValueColumns) {
+    for (const Column column : columns_) {
         std::array<char, kMaxFastColumnText> fast{};
         const std::optional<std::size_t> length = FastColumnText(column, value, fast.data());
         const std::optional<std::string_view> expected = CellText(row, column);

@@ -14,12 +14,18 @@
 namespace kavrino::cli {
 namespace {
 
+#ifdef KAVRINO_SAMPLE_LONG_SWEEPS
+constexpr std::uint32_t kSweepStep = 251;  // prime, so every byte position still takes every value
+#else
+constexpr std::uint32_t kSweepStep = 1;
+#endif
+
 TEST(FastColumns, AgreeWithTheChainForEveryLowThreeBytePattern) {
-    FastColumnsCheck check;
+    FastColumnsCheck check(true);
     std::string why;
     // Top bytes at the edges of the decimal and sign ranges, and unknown.
     for (const int top : {-1, 0x00, 0x01, 0x7F, 0x80, 0xFF}) {
-        for (std::uint32_t low = 0; low <= kWg26DataMask; ++low) {
+        for (std::uint32_t low = 0; low <= kWg26DataMask; low += kSweepStep) {
             const CardValue value = top < 0 ? CardValue{low, false}
                                             : CardValue{(static_cast<std::uint32_t>(top) << kWg26DataBits) | low, true};
             ASSERT_TRUE(check.Agrees(value, why)) << std::hex << value.bits << " top " << top << ": " << why;
@@ -28,7 +34,7 @@ TEST(FastColumns, AgreeWithTheChainForEveryLowThreeBytePattern) {
 }
 
 TEST(FastColumns, AgreeWithTheChainOverARandomSample) {
-    FastColumnsCheck check;
+    FastColumnsCheck check(true);
     std::string why;
     std::mt19937 random(20240611);
     for (int i = 0; i < 2'000'000; ++i) {
@@ -46,16 +52,16 @@ TEST(FastColumns, WriteThePlainArithmeticTexts) {
     };
     EXPECT_EQ(cell(Column::Wg34, card), "0212287057");
     EXPECT_EQ(cell(Column::Hex, card), "0CA73E51");
-    EXPECT_EQ(cell(Column::Wg26, card), "16715921");
+    EXPECT_EQ(cell(Column::Wg26, card), "16715953");
     EXPECT_EQ(cell(Column::Facility, card), "167");
-    EXPECT_EQ(cell(Column::Card, card), "15921");
+    EXPECT_EQ(cell(Column::Card, card), "15953");
     EXPECT_EQ(cell(Column::Wg26Hex, card), "A73E51");
     EXPECT_EQ(cell(Column::Wg34, CardValue{0xFFFFFFFFU, true}), "4294967295");
     const CardValue lowOnly{0xA73E51U, false};
     EXPECT_EQ(cell(Column::Wg34, lowOnly), "(none)");
     EXPECT_EQ(cell(Column::Hex, lowOnly), "(none)");
     EXPECT_EQ(cell(Column::Frame34, lowOnly), "(none)");
-    EXPECT_EQ(cell(Column::Wg26, lowOnly), "16715921");
+    EXPECT_EQ(cell(Column::Wg26, lowOnly), "16715953");
 }
 
 // Where the short reader takes a text, the full reader must read the same

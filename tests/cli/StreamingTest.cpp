@@ -14,23 +14,23 @@ namespace kavrino::cli::testing {
 namespace {
 
 // Card numbers from a fixed sequence, with a bad line every so often; the
-// last line is always 0013961168.
-void WriteCardList(TemporaryFile& file, std::uint64_t lines) {
-    std::string text;
-    text.reserve(lines * 12);
+// last line is always 0013961168. Written line by line: the child's peak
+// memory as the kernel reports it starts from this process's own high-water
+// mark (the spawn shares its memory until exec), so the list is never held
+// here whole.
+void WriteCardList(const TemporaryFile& file, std::uint64_t lines) {
+    std::FILE* out = std::fopen(file.Path().c_str(), "w");
+    ASSERT_NE(out, nullptr);
     std::uint32_t state = 12345U;
     for (std::uint64_t i = 0; i + 1 < lines; ++i) {
         state = state * 1664525U + 1013904223U;
-        if (i % 1000 == 999) {
-            text += "not a card\n";
-            continue;
-        }
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%010u\n", static_cast<unsigned>(state));
-        text += digits;
+        if (i % 1000 == 999)
+            std::fputs("not a card\n", out);
+        else
+            std::fprintf(out, "%010u\n", static_cast<unsigned>(state));
     }
-    text += "0013961168\n";
-    file.Write(text);
+    std::fputs("0013961168\n", out);
+    ASSERT_EQ(std::fclose(out), 0);
 }
 
 ProgramResult StreamCards(std::uint64_t lines) {
