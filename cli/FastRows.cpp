@@ -295,6 +295,7 @@ bool FastRowWriter::Row(std::string_view text, RowBuffer& out) {
 }
 
 void RowBuffer::Append(std::string_view text) {
+    if (text.empty()) return;  // also keeps an empty buffer from being touched
     char* at = Room(text.size());
     std::memcpy(at, text.data(), text.size());
     Commit(at + text.size());

@@ -16,8 +16,10 @@ namespace {
 
 #ifdef KAVRINO_SAMPLE_LONG_SWEEPS
 constexpr std::uint32_t kSweepStep = 251;  // prime, so every byte position still takes every value
+constexpr int kRandomSample = 50'000;
 #else
 constexpr std::uint32_t kSweepStep = 1;
+constexpr int kRandomSample = 2'000'000;
 #endif
 
 TEST(FastColumns, AgreeWithTheChainForEveryLowThreeBytePattern) {
@@ -37,7 +39,7 @@ TEST(FastColumns, AgreeWithTheChainOverARandomSample) {
     FastColumnsCheck check(true);
     std::string why;
     std::mt19937 random(20240611);
-    for (int i = 0; i < 2'000'000; ++i) {
+    for (int i = 0; i < kRandomSample; ++i) {
         const CardValue value{static_cast<std::uint32_t>(random()), true};
         ASSERT_TRUE(check.Agrees(value, why)) << std::hex << value.bits << ": " << why;
     }
