@@ -304,15 +304,16 @@ int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards,
                     }
                     main.Run(lines, 0, std::min(share, lines.size()), linesBefore + 1);
                     allConverted = allConverted && main.allConverted;
-                    std::vector<Worker*> done;
-                    for (const auto& helper : helpers) done.push_back(&helper->Wait());
+                    // The first share goes out while the helpers still convert theirs.
                     reports.Write(main.reports);
-                    for (const Worker* helper : done) reports.Write(helper->reports);
                     reports.Flush();
                     out.WriteThrough(main.rows.View());
-                    for (std::size_t i = 0; i < done.size(); ++i) {
-                        allConverted = allConverted && done[i]->allConverted;
-                        if (i + 1 < done.size()) out.WriteThrough(done[i]->rows.View());
+                    for (std::size_t i = 0; i < helpers.size(); ++i) {
+                        const Worker& done = helpers[i]->Wait();
+                        allConverted = allConverted && done.allConverted;
+                        reports.Write(done.reports);
+                        reports.Flush();
+                        if (i + 1 < helpers.size()) out.WriteThrough(done.rows.View());
                     }
                     if (out.Error() != 0) break;
                     // The last share goes out on its helper's thread while
