@@ -1,7 +1,7 @@
 # Thin front over the CMake presets; every target installs what is missing first.
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build run test test-default test-sanitize test-fuzz test-windows windows windows-build bench clean
+.PHONY: all deps build run test test-default test-sanitize test-fuzz test-windows windows windows-build bench verify clean
 
 all: build
 
@@ -52,6 +52,13 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	scripts/run-bench build/bench
+
+# kavrino-cli's fast columns against the window's conversions for every card
+# value; takes a long while on all cores, so it is not part of `make test`.
+verify: deps
+	cmake --preset default
+	cmake --build --preset default --target cli_exhaustive_check
+	build/default/tests/cli/cli_exhaustive_check
 
 clean:
 	rm -rf build

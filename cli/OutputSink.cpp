@@ -21,10 +21,24 @@ void OutputSink::FlushIfFull() {
     if (buffer_.size() >= capacity_) Flush();
 }
 
+void OutputSink::WriteThrough(std::string_view text) {
+    if (text.size() < capacity_ / 4) {
+        Write(text);  // small: one write with what follows
+        return;
+    }
+    Flush();
+    WriteAll(text);
+}
+
 void OutputSink::Flush() {
+    WriteAll(buffer_);
+    buffer_.clear();
+}
+
+void OutputSink::WriteAll(std::string_view text) {
     std::size_t written = 0;
-    while (error_ == 0 && written < buffer_.size()) {
-        const ssize_t result = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
+    while (error_ == 0 && written < text.size()) {
+        const ssize_t result = ::write(fd_, text.data() + written, text.size() - written);
         if (result < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
@@ -32,7 +46,6 @@ void OutputSink::Flush() {
         }
         written += static_cast<std::size_t>(result);
     }
-    buffer_.clear();
 }
 
 }  // namespace kavrino::cli

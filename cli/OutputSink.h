@@ -20,6 +20,9 @@ public:
     // Rows are appended here; FlushIfFull/Flush hand them to the descriptor.
     std::string& Buffer() { return buffer_; }
     void Write(std::string_view text);
+    // What is buffered, then `text` straight from where it lies: for text
+    // that is already one large block.
+    void WriteThrough(std::string_view text);
     void FlushIfFull();
     void Flush();
 
@@ -28,6 +31,8 @@ public:
     [[nodiscard]] int Error() const { return error_; }
 
 private:
+    void WriteAll(std::string_view text);
+
     int fd_;
     std::size_t capacity_;
     std::string buffer_;

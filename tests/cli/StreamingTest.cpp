@@ -15,26 +15,28 @@ namespace kavrino::cli::testing {
 namespace {
 
 // Card numbers from a fixed sequence, with a bad line every so often; the
-// last line is always 0013961168.
-std::string CardList(std::uint64_t lines) {
-    std::string text;
-    text.reserve(lines * 12);
+// last line is always 0013961168. Written line by line: the child's peak
+// memory as the kernel reports it starts from this process's own high-water
+// mark (the spawn shares its memory until exec), so the list is never held
+// here whole.
+void WriteCardList(const TemporaryFile& file, std::uint64_t lines, std::string_view firstLine = {}) {
+    std::FILE* out = std::fopen(file.Path().c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    if (!firstLine.empty()) {
+        std::fwrite(firstLine.data(), 1, firstLine.size(), out);
+        std::fputc('\n', out);
+    }
     std::uint32_t state = 12345U;
     for (std::uint64_t i = 0; i + 1 < lines; ++i) {
         state = state * 1664525U + 1013904223U;
-        if (i % 1000 == 999) {
-            text += "not a card\n";
-            continue;
-        }
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%010u\n", static_cast<unsigned>(state));
-        text += digits;
+        if (i % 1000 == 999)
+            std::fputs("not a card\n", out);
+        else
+            std::fprintf(out, "%010u\n", static_cast<unsigned>(state));
     }
-    text += "0013961168\n";
-    return text;
+    std::fputs("0013961168\n", out);
+    ASSERT_EQ(std::fclose(out), 0);
 }
-
-void WriteCardList(TemporaryFile& file, std::uint64_t lines) { file.Write(CardList(lines)); }
 
 ProgramResult StreamCards(std::uint64_t lines, const std::string& format = "csv") {
     TemporaryFile input;
@@ -108,7 +110,7 @@ TEST(Streaming, OneLongLineDoesNotWidenTheTableOrItsMemory) {
     TemporaryFile cardsOnly;
     WriteCardList(cardsOnly, kCards);
     TemporaryFile withLongLine;
-    withLongLine.Write(std::string(kLongLine, '7') + "\n" + CardList(kCards));
+    WriteCardList(withLongLine, kCards, std::string(kLongLine, '7'));
     const ProgramResult plain = RunCliOnFile({}, cardsOnly.Path(), false);
     const ProgramResult widened = RunCliOnFile({}, withLongLine.Path(), false);
     EXPECT_EQ(widened.exitStatus, 1) << "the long line is not a card";
