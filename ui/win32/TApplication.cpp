@@ -3,11 +3,39 @@
 #include <commctrl.h>
 
 #include <string>
+#include <string_view>
 
 #include "ErrorText.h"
 #include "WideText.h"
 
 namespace kavrino {
+namespace {
+
+// MessageBoxW breaks its text at blanks only and widens itself for a longer
+// run (such as a quoted number) beyond the edge of the screen; a line break
+// after every LongestUnbrokenRun characters without a blank keeps it inside.
+std::wstring WithLineBreaks(std::wstring_view text) {
+    constexpr std::size_t LongestUnbrokenRun = 48;
+    std::wstring broken;
+    broken.reserve(text.size() + text.size() / LongestUnbrokenRun + 1);
+    std::size_t run = 0;
+    for (const wchar_t unit : text) {
+        if (unit == L' ' || unit == L'\n') {
+            run = 0;
+        } else if (!IS_LOW_SURROGATE(unit)) {
+            // Never between the two halves of a character beyond U+FFFF.
+            if (run == LongestUnbrokenRun) {
+                broken += L'\n';
+                run = 0;
+            }
+            ++run;
+        }
+        broken += unit;
+    }
+    return broken;
+}
+
+}  // namespace
 
 TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
     // Version 6 of the common controls (asked for in the manifest) draws the
@@ -73,7 +101,7 @@ void TApplication::ShowException(std::string_view message) {
     }
     // The message quotes what the user typed, maybe a pasted megabyte: the box
     // shows it shortened so that it fits the screen and comes up at once.
-    const std::wstring text = WideFromUtf8(ErrorBoxText(message));
+    const std::wstring text = WithLineBreaks(WideFromUtf8(ErrorBoxText(message)));
     MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
     // Windows activates the owner again; say so for the case it did not (the
     // box closed while another program was in front).

@@ -142,6 +142,13 @@ Failures NeedWindow(HWND& window) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// The box's text as read, less the line breaks the window puts into long runs
+// without blanks so that the box fits the screen.
+std::string WithoutLineBreaks(std::string text) {
+    std::erase(text, '\n');
+    return text;
+}
+
 // The layout is drawn for 96 dpi; at another, every place and size is
 // scaled by dpi / 96, rounded to the nearest pixel.
 int Scaled(int pixels, int dpi) { return (pixels * dpi + 48) / 96; }
@@ -370,7 +377,7 @@ Failures CheckBox(const std::string& message) {
             }
         } else if (kind == "static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
             icon = true;
-        } else if (kind == "static" && TextOf(child) == message) {
+        } else if (kind == "static" && WithoutLineBreaks(TextOf(child)) == message) {
             text = true;
         } else if (kind == "static" && !TextOf(child).empty()) {
             failures.push_back("the box reads " + Quoted(TextOf(child)) + ", expected " + Quoted(message));
