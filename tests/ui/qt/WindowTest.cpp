@@ -176,6 +176,9 @@ private:
         return control;
     }
     QStringList FieldTexts() const;
+    // Types the `typed` fields ("Edit1=..."), and gives every field's text as
+    // it should read once the `written` fields have been written.
+    QStringList TypeAndExpect(const QStringList& typed, const QStringList& written);
     QString FocusName() const;
 
     kavrino::TApplication& application_;
@@ -205,6 +208,19 @@ QStringList WindowTest::FieldTexts() const {
         texts.append(Find<QLineEdit>(name)->text());
     }
     return texts;
+}
+
+QStringList WindowTest::TypeAndExpect(const QStringList& typed, const QStringList& written) {
+    const QMap<QString, QString> typedFields = FieldMap(typed);
+    for (auto field = typedFields.begin(); field != typedFields.end(); ++field) {
+        Find<QLineEdit>(field.key())->setText(field.value());
+    }
+    QStringList expected = FieldTexts();
+    const QMap<QString, QString> writtenFields = FieldMap(written);
+    for (auto field = writtenFields.begin(); field != writtenFields.end(); ++field) {
+        expected[EditNames.indexOf(field.key())] = field.value();
+    }
+    return expected;
 }
 
 QString WindowTest::FocusName() const {
@@ -385,15 +401,7 @@ void WindowTest::buttonConversions() {
     QFETCH(QStringList, typed);
     QFETCH(QStringList, written);
 
-    const QMap<QString, QString> typedFields = FieldMap(typed);
-    for (auto field = typedFields.begin(); field != typedFields.end(); ++field) {
-        Find<QLineEdit>(field.key())->setText(field.value());
-    }
-    QStringList expected = FieldTexts();
-    const QMap<QString, QString> writtenFields = FieldMap(written);
-    for (auto field = writtenFields.begin(); field != writtenFields.end(); ++field) {
-        expected[EditNames.indexOf(field.key())] = field.value();
-    }
+    const QStringList expected = TypeAndExpect(typed, written);
 
     const SeenErrorBox box = ClickAndDismissAnyBox(Find(button));
     QVERIFY2(!box.seen, qPrintable(box.text));
@@ -748,15 +756,7 @@ void WindowTest::returnAndEnterClickTheFocusedButton() {
     QFETCH(QStringList, typed);
     QFETCH(QStringList, written);
 
-    const QMap<QString, QString> typedFields = FieldMap(typed);
-    for (auto field = typedFields.begin(); field != typedFields.end(); ++field) {
-        Find<QLineEdit>(field.key())->setText(field.value());
-    }
-    QStringList expected = FieldTexts();
-    const QMap<QString, QString> writtenFields = FieldMap(written);
-    for (auto field = writtenFields.begin(); field != writtenFields.end(); ++field) {
-        expected[EditNames.indexOf(field.key())] = field.value();
-    }
+    const QStringList expected = TypeAndExpect(typed, written);
     // Reached from the keyboard, as the user would.
     Find<QLineEdit>("Edit1")->setFocus(Qt::TabFocusReason);
     while (FocusName() != button) {
