@@ -24,6 +24,10 @@ namespace {
 // Below this many lines in a block, splitting it over threads costs more than it saves.
 constexpr std::size_t kParallelMinLines = 4096;
 constexpr unsigned kMaxThreads = 8;
+// How a block is shared: the reading thread takes kMainShareWeight parts,
+// each helper kHelperShareWeight.
+constexpr std::size_t kMainShareWeight = 2;
+constexpr std::size_t kHelperShareWeight = 3;
 // How much of an over-long line its report quotes.
 constexpr std::size_t kQuotedPrefixOfLongLine = 40;
 constexpr std::size_t kReportBufferSize = std::size_t{1} << 16;
@@ -282,14 +286,19 @@ int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards,
                     endBlock();
                     if (out.Error() != 0) break;
                 } else {
-                    // Contiguous shares, written back in input order.
-                    const std::size_t share = (lines.size() + helpers.size()) / (helpers.size() + 1);
-                    for (std::size_t i = 0; i < helpers.size(); ++i) {
-                        const std::size_t first = std::min(lines.size(), share * (i + 1));
-                        const std::size_t last = std::min(lines.size(), first + share);
+                    // Contiguous shares, written back in input order. This
+                    // thread also reads and splits the next block, so it
+                    // takes the smaller first share.
+                    const std::size_t helperCount = helpers.size();
+                    const std::size_t mainShare =
+                        lines.size() * kMainShareWeight / (kMainShareWeight + kHelperShareWeight * helperCount);
+                    const std::size_t helperShare = (lines.size() - mainShare + helperCount - 1) / helperCount;
+                    for (std::size_t i = 0; i < helperCount; ++i) {
+                        const std::size_t first = std::min(lines.size(), mainShare + helperShare * i);
+                        const std::size_t last = std::min(lines.size(), first + helperShare);
                         helpers[i]->Start(lines, first, last, linesBefore + first + 1);
                     }
-                    main.Run(lines, 0, std::min(share, lines.size()), linesBefore + 1);
+                    main.Run(lines, 0, mainShare, linesBefore + 1);
                     allConverted = allConverted && main.allConverted;
                     // The first share goes out while the helpers still convert theirs.
                     reports.Write(main.reports);
