@@ -17,11 +17,13 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BatchConversion.h"
+#include "CsvReader.h"
 #include "CardColumns.h"
 #include "CliTexts.h"
 #include "InputForms.h"
@@ -143,48 +145,17 @@ std::vector<std::optional<std::uint8_t>> TopBytesFor(InputForm form) {
     return {std::nullopt, std::uint8_t{0x00}, std::uint8_t{0xC3}};
 }
 
-// --- A strict RFC 4180 reader -----------------------------------------------
+// --- CSV read back ----------------------------------------------------------
 
-// Records of fields; every record ends in CRLF, a quoted field may hold
-// anything with its quotes doubled, an unquoted one no quote, CR or LF.
+// Every record as the strict reader of the tests reads it; anything it refuses
+// fails the check.
 std::vector<std::vector<std::string>> ReadCsvStrictly(std::string_view text) {
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> record;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::string field;
-        if (text[at] == '"') {
-            ++at;
-            while (true) {
-                Check(at < text.size());
-                if (text[at] == '"') {
-                    if (at + 1 < text.size() && text[at + 1] == '"') {
-                        field += '"';
-                        at += 2;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                field += text[at++];
-            }
-        } else {
-            while (at < text.size() && text[at] != ',' && text[at] != '\r') {
-                Check(text[at] != '"' && text[at] != '\n');
-                field += text[at++];
-            }
-        }
-        record.push_back(std::move(field));
-        if (at < text.size() && text[at] == ',') {
-            ++at;
-            continue;
-        }
-        Check(text.substr(at, 2) == "\r\n");
-        at += 2;
-        records.push_back(std::move(record));
-        record.clear();
+    try {
+        return kavrino::cli::testing::ReadCsv(text);
+    } catch (const std::runtime_error&) {
+        Check(false);
+        return {};
     }
-    return records;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {

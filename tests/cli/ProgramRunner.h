@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CsvReader.h"
+
 namespace kavrino::cli::testing {
 
 struct ProgramResult {
@@ -25,10 +27,6 @@ ProgramResult RunCli(const std::vector<std::string>& args, std::string_view inpu
 // Runs kavrino-cli with standard input read from the file at `inputPath`.
 // With keepOutput false, standard output is only counted, never held.
 ProgramResult RunCliOnFile(const std::vector<std::string>& args, const std::string& inputPath, bool keepOutput);
-
-// RFC 4180: records of fields; quoted fields may hold commas, quotes ("") and
-// line breaks. Each record must end in CRLF.
-std::vector<std::vector<std::string>> ReadCsv(std::string_view text);
 
 // The lines of `text`, each without its "\n".
 std::vector<std::string> SplitLines(std::string_view text);

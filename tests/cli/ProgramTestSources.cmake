@@ -5,4 +5,5 @@ set(kavrino_cli_program_test_sources
     StreamingTest.cpp
     HostileInputProgramTest.cpp
     ProgramRunner.cpp
+    CsvReader.cpp
 )
