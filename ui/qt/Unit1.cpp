@@ -18,6 +18,7 @@
 
 #include "BuildSettings.h"
 #include "CardConversions.h"
+#include "FieldConversion.h"
 #include "TApplication.h"
 
 namespace kavrino {
@@ -30,32 +31,6 @@ constexpr QPoint DesignedPosition{219, 213};
 // was drawn for, and it has every Chinese caption.
 constexpr char FormFontFamily[] = "WenQuanYi Micro Hei";
 constexpr int FormFontPixelSize = 11;
-
-// Which field text belongs to which edit control.
-struct FieldBinding {
-    std::string CardFields::*text;
-    QLineEdit* Ui::TForm1::*edit;
-};
-
-constexpr std::array<FieldBinding, 17> FieldBindings{{
-    {&CardFields::Edit1, &Ui::TForm1::Edit1},
-    {&CardFields::Edit2, &Ui::TForm1::Edit2},
-    {&CardFields::Edit3, &Ui::TForm1::Edit3},
-    {&CardFields::Edit4, &Ui::TForm1::Edit4},
-    {&CardFields::Edit5, &Ui::TForm1::Edit5},
-    {&CardFields::Edit6, &Ui::TForm1::Edit6},
-    {&CardFields::Edit7, &Ui::TForm1::Edit7},
-    {&CardFields::Edit8, &Ui::TForm1::Edit8},
-    {&CardFields::Edit9, &Ui::TForm1::Edit9},
-    {&CardFields::Edit10, &Ui::TForm1::Edit10},
-    {&CardFields::Edit11, &Ui::TForm1::Edit11},
-    {&CardFields::Edit12, &Ui::TForm1::Edit12},
-    {&CardFields::Edit13, &Ui::TForm1::Edit13},
-    {&CardFields::Edit14, &Ui::TForm1::Edit14},
-    {&CardFields::Edit15, &Ui::TForm1::Edit15},
-    {&CardFields::Edit16, &Ui::TForm1::Edit16},
-    {&CardFields::Edit17, &Ui::TForm1::Edit17},
-}};
 
 // Screen readers announce the form as an application window (a frame), not
 // as the anonymous filler a plain widget would be.
@@ -100,8 +75,8 @@ TForm1::TForm1(TApplication& application, QWidget* parent) : QWidget(parent), ap
     Label10->setText(contactLine);
     Label10->setAccessibleName(contactLine);
 
-    for (const FieldBinding& binding : FieldBindings) {
-        (this->*binding.edit)->installEventFilter(this);
+    for (const FieldText& field : FieldTexts) {
+        FindField(field.name)->installEventFilter(this);
     }
     for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
         button->installEventFilter(this);
@@ -174,18 +149,13 @@ void TForm1::CallAtEdge(Handler handler) {
 }
 
 void TForm1::RunConversion(Conversion convert) {
-    CardFields fields;
-    for (const FieldBinding& binding : FieldBindings) {
-        fields.*binding.text = (this->*binding.edit)->text().toStdString();
-    }
-    const CardFields before = fields;
-    convert(fields);
-    // Untouched fields keep their caret, selection and undo history.
-    for (const FieldBinding& binding : FieldBindings) {
-        if (fields.*binding.text != before.*binding.text) {
-            (this->*binding.edit)->setText(QString::fromStdString(fields.*binding.text));
-        }
-    }
+    ConvertFields(
+        convert, [this](const char* name) { return FindField(name)->text().toStdString(); },
+        [this](const char* name, const std::string& text) { FindField(name)->setText(QString::fromStdString(text)); });
+}
+
+QLineEdit* TForm1::FindField(const char* name) const {
+    return findChild<QLineEdit*>(QLatin1String(name));
 }
 
 void TForm1::OpenUpdatePage() {

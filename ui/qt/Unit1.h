@@ -39,6 +39,7 @@ private:
     void ConnectClick(Control* control, Handler handler);
     void CallAtEdge(Handler handler);
     void RunConversion(Conversion convert);
+    QLineEdit* FindField(const char* name) const;
     void OpenUpdatePage();
 
     TApplication& application_;

@@ -10,6 +10,7 @@
 
 #include "BuildSettings.h"
 #include "CardConversions.h"
+#include "FieldConversion.h"
 #include "FormFont.h"
 #include "WideText.h"
 
@@ -48,21 +49,6 @@ int ControlId(const form::Control& control) {
     }
     return 0;
 }
-
-// Which field text belongs to which edit control.
-struct FieldBinding {
-    std::string CardFields::*text;
-    const char* name;
-};
-
-constexpr FieldBinding FieldBindings[] = {
-    {&CardFields::Edit1, "Edit1"},   {&CardFields::Edit2, "Edit2"},   {&CardFields::Edit3, "Edit3"},
-    {&CardFields::Edit4, "Edit4"},   {&CardFields::Edit5, "Edit5"},   {&CardFields::Edit6, "Edit6"},
-    {&CardFields::Edit7, "Edit7"},   {&CardFields::Edit8, "Edit8"},   {&CardFields::Edit9, "Edit9"},
-    {&CardFields::Edit10, "Edit10"}, {&CardFields::Edit11, "Edit11"}, {&CardFields::Edit12, "Edit12"},
-    {&CardFields::Edit13, "Edit13"}, {&CardFields::Edit14, "Edit14"}, {&CardFields::Edit15, "Edit15"},
-    {&CardFields::Edit16, "Edit16"}, {&CardFields::Edit17, "Edit17"},
-};
 
 // Functions of Windows 10 and later, looked up so that older Windows still
 // run the program (at the system's dpi).
@@ -472,18 +458,9 @@ void TForm1::CallAtEdge(Handler handler) {
 }
 
 void TForm1::RunConversion(Conversion convert) {
-    CardFields fields;
-    for (const FieldBinding& binding : FieldBindings) {
-        fields.*binding.text = Utf8FromWide(TextOf(Find(binding.name)));
-    }
-    const CardFields before = fields;
-    convert(fields);
-    // Untouched fields keep their caret, selection and undo.
-    for (const FieldBinding& binding : FieldBindings) {
-        if (fields.*binding.text != before.*binding.text) {
-            SetWindowTextW(Find(binding.name), WideFromUtf8(fields.*binding.text).c_str());
-        }
-    }
+    ConvertFields(
+        convert, [this](const char* name) { return Utf8FromWide(TextOf(Find(name))); },
+        [this](const char* name, const std::string& text) { SetWindowTextW(Find(name), WideFromUtf8(text).c_str()); });
 }
 
 void TForm1::OpenUpdatePage() {
