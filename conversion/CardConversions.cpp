@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "CardShape.h"
 #include "IntegerText.h"
 
 namespace kavrino {
@@ -17,11 +18,13 @@ constexpr std::string_view kZeroPad = "0000000000";
 // Makes the integer rules read a byte text as hexadecimal.
 constexpr std::string_view kHexPrefix = "$";
 
+// The decimal number is formatted as at least ten hex digits before its last
+// eight are cut into bytes.
 constexpr int kWg34HexDigits = 10;
-constexpr int kFacilityGroupDigits = 3;  // WG26 first group: one byte in decimal
-constexpr int kCardGroupDigits = 5;      // WG26 second group: two bytes in decimal
-constexpr int kFacilityHexDigits = 2;
-constexpr int kCardHexDigits = 4;
+constexpr auto kFacilityDigits = static_cast<std::int64_t>(kFacilityGroupDigits);
+constexpr auto kCardDigits = static_cast<std::int64_t>(kCardGroupDigits);
+constexpr auto kFacilityHex = static_cast<int>(kFacilityGroupHexDigits);
+constexpr auto kCardGroupHex = static_cast<int>(kCardGroupHexDigits);
 
 // A number behind the zero pad, kept on the stack: the pad and the longest
 // formatted number (32 digits) always fit.
@@ -51,7 +54,7 @@ std::string HexText(std::string_view a, std::string_view b = {}, std::string_vie
 }
 
 // The last `count` characters of `text` (all of it when shorter).
-std::string_view LastCharacters(std::string_view text, int count) {
+std::string_view LastCharacters(std::string_view text, std::int64_t count) {
     return CopyTextView(text, static_cast<std::int64_t>(text.size()) - count + 1, count);
 }
 
@@ -74,17 +77,17 @@ void ConvertBytesToWg26Decimal(CardFields& fields) {
     const std::int64_t card = ParseInteger64(HexText(fields.Edit5, fields.Edit6));
     const ZeroPadded facilityDecimal(FormatDecimal64(facility));
     const ZeroPadded cardDecimal(FormatDecimal64(card));
-    fields.Edit2.assign(LastCharacters(facilityDecimal.Text(), kFacilityGroupDigits));
-    fields.Edit2.append(LastCharacters(cardDecimal.Text(), kCardGroupDigits));
+    fields.Edit2.assign(LastCharacters(facilityDecimal.Text(), kFacilityDigits));
+    fields.Edit2.append(LastCharacters(cardDecimal.Text(), kCardDigits));
 }
 
 void ConvertWg26DecimalToHex(CardFields& fields) {
-    const std::int32_t facility = ParseInteger32(CopyTextView(fields.Edit2, 1, kFacilityGroupDigits));
+    const std::int32_t facility = ParseInteger32(CopyTextView(fields.Edit2, 1, kFacilityDigits));
     const std::int32_t card =
-        ParseInteger32(CopyTextView(fields.Edit2, kFacilityGroupDigits + 1, kCardGroupDigits));
-    fields.Edit8 = FormatHex32(facility, kFacilityHexDigits);
-    fields.Edit9 = FormatHex32(card, kCardHexDigits);
-    fields.Edit15 = FormatHex32(facility, kFacilityHexDigits);
+        ParseInteger32(CopyTextView(fields.Edit2, kFacilityDigits + 1, kCardDigits));
+    fields.Edit8 = FormatHex32(facility, kFacilityHex);
+    fields.Edit9 = FormatHex32(card, kCardGroupHex);
+    fields.Edit15 = FormatHex32(facility, kFacilityHex);
     // The second row splits the card group's hex in two; a group that needs
     // more than four digits shows only its first four there.
     fields.Edit16.assign(CopyTextView(fields.Edit9, 1, 2));

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "CardShape.h"
+
 namespace kavrino {
 namespace {
 
@@ -22,25 +24,6 @@ constexpr std::uint32_t kHex32TakeLimit = 0x0FFF'FFFFU;
 constexpr std::uint32_t kDecimal32TakeLimit = 214'748'364U;
 constexpr std::uint32_t kMaxPositive32 = 2'147'483'647U;
 constexpr std::uint32_t kMaxNegativeMagnitude32 = 2'147'483'648U;
-
-constexpr std::array<char, 16> kHexDigits = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                             '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
-
-// Digit value of each character read as hexadecimal, or -1.
-constexpr std::array<signed char, 256> kHexDigitValues = [] {
-    std::array<signed char, 256> values{};
-    values.fill(-1);
-    for (int digit = 0; digit < 10; ++digit) values[static_cast<std::size_t>('0' + digit)] = static_cast<signed char>(digit);
-    for (int digit = 0; digit < 6; ++digit) {
-        values[static_cast<std::size_t>('A' + digit)] = static_cast<signed char>(10 + digit);
-        values[static_cast<std::size_t>('a' + digit)] = static_cast<signed char>(10 + digit);
-    }
-    return values;
-}();
-
-constexpr int HexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
-
-constexpr bool IsDecimalDigit(char c) { return static_cast<unsigned char>(c - '0') < 10U; }
 
 // Eight digits at a time, as one little-endian word: a ten-digit card number
 // then takes one word and two single digits instead of ten steps.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace kavrino::cli {
+namespace kavrino {
 namespace {
 
 struct ReadingCase {
@@ -54,4 +54,4 @@ TEST(Readings, Tags) {
 }
 
 }  // namespace
-}  // namespace kavrino::cli
+}  // namespace kavrino
