@@ -1,0 +1,193 @@
+#include "FormatRows.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "CardShape.h"
+#include "CliTexts.h"
+
+namespace kavrino::cli {
+namespace {
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsFieldSeparator(char c) { return c == '/' || c == ',' || c == ':'; }
+
+bool Fail(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+}
+
+// Decimal digits; a number past 64 bits saturates, which is beyond every field.
+std::uint64_t DecimalValue(std::string_view digits) {
+    constexpr std::uint64_t kLimit = (~std::uint64_t{0} - 9U) / 10U;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        if (value > kLimit) return ~std::uint64_t{0};
+        value = value * 10U + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+// Splits "666/31337", "666 , 31337" into its numbers: digits, then one
+// separator (blanks with at most one of / , : among them).
+bool SplitNumbers(std::string_view text, std::vector<std::string_view>& numbers) {
+    numbers.clear();
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t start = at;
+        while (at < text.size() && IsDecimalDigit(text[at])) ++at;
+        if (at == start) return false;
+        numbers.push_back(text.substr(start, at - start));
+        if (at == text.size()) return true;
+        bool separatorSeen = false;
+        const std::size_t separatorStart = at;
+        while (at < text.size() && (IsBlank(text[at]) || IsFieldSeparator(text[at]))) {
+            if (IsFieldSeparator(text[at])) {
+                if (separatorSeen) return false;
+                separatorSeen = true;
+            }
+            ++at;
+        }
+        if (at == separatorStart) return false;
+    }
+}
+
+std::string FieldNames(const CardFormat& format) {
+    std::string names;
+    for (const FormatField& field : format.fields) {
+        if (!names.empty()) names += texts::kFieldNameJoin;
+        names += field.name;
+    }
+    return names;
+}
+
+std::string ParityBitError(const CardFormat& format, const ParityBit& bit) {
+    return fmt::format(texts::kErrorParityBit, bit.position,
+                       bit.parity == Parity::Even ? texts::kParityEven : texts::kParityOdd, CoverageText(bit.covers));
+}
+
+std::string ParityErrors(const CardFormat& format, std::uint32_t wrong) {
+    std::string errors;
+    for (std::size_t i = 0; i < format.parity.size(); ++i) {
+        if ((wrong & (std::uint32_t{1} << i)) == 0) continue;
+        if (!errors.empty()) errors += texts::kNoteSeparator;
+        errors += ParityBitError(format, format.parity[i]);
+    }
+    return errors;
+}
+
+FormatRow RowOf(const CardFormat& format, std::uint64_t frame) {
+    return FormatRow{&format, frame, DecodeFrame(format, frame), WrongParityBits(format, frame)};
+}
+
+bool ReadFrameInFormat(const CardFormat& format, std::string_view text, bool lengthFixed, const FrameText& read,
+                       std::vector<FormatRow>& rows, std::string& error) {
+    if (!FrameTextFits(read, format.bits, lengthFixed)) {
+        if (read.binary)
+            return Fail(error, fmt::format(texts::kErrorFrameBinaryLength, text, format.bits, format.bits, read.digits));
+        if (!lengthFixed && read.digits != FrameHexDigits(format.bits))
+            return Fail(error, fmt::format(texts::kErrorFrameHexLength, text, format.bits,
+                                           FrameHexDigits(format.bits), read.digits, format.bits));
+        return Fail(error, fmt::format(texts::kErrorFrameTooLong, text, format.bits));
+    }
+    const FormatRow row = RowOf(format, read.frame);
+    if (row.wrongParity != 0)
+        return Fail(error, fmt::format(texts::kErrorFrameParity, text, ParityErrors(format, row.wrongParity)));
+    rows.push_back(row);
+    return true;
+}
+
+}  // namespace
+
+bool ReadFieldsRow(const CardFormat& format, std::string_view text, FormatRow& row, std::string& error) {
+    thread_local std::vector<std::string_view> numbers;
+    if (!SplitNumbers(text, numbers) || numbers.size() != format.fields.size()) {
+        if (format.fields.size() == 1)
+            return Fail(error, fmt::format(texts::kErrorFieldExpected, text, format.id, FieldNames(format)));
+        return Fail(error, fmt::format(texts::kErrorFieldsExpected, text, format.id, FieldNames(format)));
+    }
+    row = FormatRow{&format};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const FormatField& field = format.fields[i];
+        row.fields[i] = DecimalValue(numbers[i]);
+        if (row.fields[i] > FieldMax(field))
+            return Fail(error, fmt::format(texts::kErrorFieldRange, text, field.name, numbers[i], FieldMax(field),
+                                           field.length, format.id));
+    }
+    row.frame = EncodeFrame(format, row.fields);
+    return true;
+}
+
+bool ReadFrameRows(const FormatChoice& choice, std::string_view text, std::vector<FormatRow>& rows,
+                   std::string& error) {
+    rows.clear();
+    const int knownBits = choice.format != nullptr ? choice.format->bits : choice.frameBits;
+    FrameText read;
+    if (ReadFrameText(text, knownBits == 0 ? 0 : FrameHexDigits(knownBits), read) != FrameTextError::None)
+        return Fail(error, fmt::format(texts::kErrorFrameNotDigits, text));
+    const bool lengthFixed = choice.frameBits != 0;
+    if (choice.format != nullptr) return ReadFrameInFormat(*choice.format, text, lengthFixed, read, rows, error);
+
+    for (const CardFormat& format : kCardFormats)
+        if ((!lengthFixed || format.bits == choice.frameBits) && FrameTextFits(read, format.bits, lengthFixed))
+            rows.push_back(RowOf(format, read.frame));
+    if (rows.empty()) {
+        if (read.binary) return Fail(error, fmt::format(texts::kErrorNoFormatOfBits, text, read.digits));
+        if (lengthFixed) {
+            const bool formatOfLength = std::ranges::any_of(
+                kCardFormats, [&](const CardFormat& format) { return format.bits == choice.frameBits; });
+            if (formatOfLength) return Fail(error, fmt::format(texts::kErrorFrameTooLong, text, choice.frameBits));
+            return Fail(error, fmt::format(texts::kErrorNoFormatOfBits, text, choice.frameBits));
+        }
+        return Fail(error, fmt::format(texts::kErrorNoFormatForDigits, text, read.digits,
+                                       read.digits * kBitsPerHexDigit - (kBitsPerHexDigit - 1),
+                                       read.digits * kBitsPerHexDigit));
+    }
+    // Never one picked silently: all of them, those that pass first.
+    std::ranges::stable_partition(rows, [](const FormatRow& row) { return row.wrongParity == 0; });
+    if (rows.front().wrongParity != 0) return Fail(error, fmt::format(texts::kErrorNoCandidatePasses, text));
+    return true;
+}
+
+void AppendParityVerdict(std::string& out, const FormatRow& row) {
+    if (row.wrongParity == 0) {
+        out += texts::kParityOk;
+        return;
+    }
+    bool first = true;
+    for (std::size_t i = 0; i < row.format->parity.size(); ++i) {
+        if ((row.wrongParity & (std::uint32_t{1} << i)) == 0) continue;
+        if (!first) out += texts::kNoteSeparator;
+        first = false;
+        fmt::format_to(std::back_inserter(out), fmt::runtime(texts::kParityBitWrong), row.format->parity[i].position);
+    }
+}
+
+std::string FormatListText() {
+    std::string out;
+    for (const CardFormat& format : kCardFormats) {
+        std::string aliases;
+        for (const std::string_view alias : format.aliases) {
+            if (!aliases.empty()) aliases += texts::kListAliasJoin;
+            aliases += alias;
+        }
+        fmt::format_to(std::back_inserter(out), fmt::runtime(aliases.empty() ? texts::kListFormat : texts::kListFormatAliases),
+                       format.id, format.bits, format.label, aliases);
+        for (const FormatField& field : format.fields)
+            fmt::format_to(std::back_inserter(out), fmt::runtime(texts::kListField), field.name, field.firstBit,
+                           field.firstBit + field.length - 1, FieldMax(field));
+        std::string parity;
+        for (const ParityBit& bit : format.parity) {
+            if (!parity.empty()) parity += texts::kListParityThen;
+            fmt::format_to(std::back_inserter(parity), fmt::runtime(texts::kListParityBit), bit.position,
+                           bit.parity == Parity::Even ? texts::kParityEven : texts::kParityOdd,
+                           CoverageText(bit.covers));
+        }
+        fmt::format_to(std::back_inserter(out), fmt::runtime(texts::kListParity), parity);
+    }
+    return out;
+}
+
+}  // namespace kavrino::cli
