@@ -167,7 +167,19 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::string& error) {
+std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::string& error,
+                                                   bool formatColumns) {
+    std::string known;
+    for (const Column each : kAllColumns) {
+        if (!known.empty()) known += ',';
+        known += ColumnName(each);
+    }
+    if (formatColumns) {
+        for (const Column each : kFormatColumns) {
+            known += ',';
+            known += ColumnName(each);
+        }
+    }
     std::vector<Column> columns;
     while (true) {
         const std::size_t comma = list.find(',');
@@ -175,12 +187,11 @@ std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::s
         if (!name.empty()) {
             const auto column = ColumnFromName(name);
             if (!column) {
-                std::string known;
-                for (const Column each : kAllColumns) {
-                    if (!known.empty()) known += ',';
-                    known += ColumnName(each);
-                }
                 error = fmt::format(texts::kUsageUnknownColumn, name, known);
+                return std::nullopt;
+            }
+            if (!formatColumns && IsFormatColumn(*column)) {
+                error = fmt::format(texts::kUsageFormatColumnsNeedForm, name, known);
                 return std::nullopt;
             }
             columns.push_back(*column);
@@ -205,6 +216,7 @@ bool RowConverter::Convert(std::string_view text, bool tooLong, std::string_view
         return Fail(shown, fmt::format(texts::kErrorLineTooLong, LineReader::kDefaultMaxLineLength, shown),
                     whereKind, whereNumber, out, reports);
     }
+    if (IsFormatInputForm(options_.from)) return ConvertFormatRows(text, whereKind, whereNumber, out, reports);
     if (!ReadCard(options_.from, text, options_.topByte, read_))
         return Fail(text, read_.error, whereKind, whereNumber, out, reports);
     CardValue value = read_.value;
@@ -227,11 +239,40 @@ bool RowConverter::Convert(std::string_view text, bool tooLong, std::string_view
     return true;
 }
 
+bool RowConverter::ConvertFormatRows(std::string_view text, std::string_view whereKind, std::uint64_t whereNumber,
+                                     std::string& out, std::string& reports) {
+    bool passed = false;
+    if (text.empty()) {
+        formatError_ = texts::kErrorEmptyLine;
+        formatRows_.clear();
+    } else if (options_.from == InputForm::FcCn) {
+        formatRows_.resize(1);
+        passed = ReadFieldsRow(*options_.formats.format, text, formatRows_.front(), formatError_);
+        if (!passed) formatRows_.clear();
+    } else {
+        passed = ReadFrameRows(options_.formats, text, formatRows_, formatError_);
+    }
+    // Candidates that all fail their parity check are still shown, each with
+    // its verdict; the line fails all the same.
+    if (formatRows_.empty()) return Fail(text, formatError_, whereKind, whereNumber, out, reports);
+    for (const FormatRow& row : formatRows_) {
+        builder_.BuildFormat(row, options_.topByte, texts_);
+        formatter_.Row(RowView{text, {}, &texts_, {}}, out);
+    }
+    if (!passed) ReportFailure(formatError_, whereKind, whereNumber, reports);
+    return passed;
+}
+
+void RowConverter::ReportFailure(std::string_view message, std::string_view whereKind, std::uint64_t whereNumber,
+                                 std::string& reports) {
+    fmt::format_to(std::back_inserter(reports), fmt::runtime(texts::kRowErrorReport), texts::kProgramName,
+                   whereKind, whereNumber, EscapeForTerminal(message));
+}
+
 bool RowConverter::Fail(std::string_view input, std::string_view message, std::string_view whereKind,
                         std::uint64_t whereNumber, std::string& out, std::string& reports) {
     formatter_.Row(RowView{input, {}, nullptr, message}, out);
-    fmt::format_to(std::back_inserter(reports), fmt::runtime(texts::kRowErrorReport), texts::kProgramName,
-                   whereKind, whereNumber, EscapeForTerminal(message));
+    ReportFailure(message, whereKind, whereNumber, reports);
     return false;
 }
 

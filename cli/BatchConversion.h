@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CardColumns.h"
+#include "FormatRows.h"
 #include "InputForms.h"
 #include "Readings.h"
 #include "RowFormats.h"
@@ -20,6 +21,7 @@ namespace kavrino::cli {
 
 struct BatchOptions {
     InputForm from = InputForm::Wg34;
+    FormatChoice formats;  // --wiegand and --bits, for --from frame and fc-cn
     std::optional<std::uint8_t> topByte;
     bool reverseBytes = false;
     bool allReadings = false;
@@ -34,8 +36,10 @@ inline constexpr int kExitSomeRowFailed = 1;  // also: the input could not be re
 inline constexpr int kExitUsage = 2;
 
 // "wg34,hex,wg26" -> the columns; nullopt, with `error` set, for a name that
-// is not a column.
-[[nodiscard]] std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::string& error);
+// is not a column, or a card-format column (format, fc, ...) when
+// `formatColumns` is false.
+[[nodiscard]] std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::string& error,
+                                                                 bool formatColumns = false);
 
 // Converts one card text into its row(s). One converter a thread.
 class RowConverter {
@@ -51,12 +55,19 @@ public:
 private:
     bool Fail(std::string_view input, std::string_view message, std::string_view whereKind,
               std::uint64_t whereNumber, std::string& out, std::string& reports);
+    void ReportFailure(std::string_view message, std::string_view whereKind, std::uint64_t whereNumber,
+                       std::string& reports);
+    // --from frame and fc-cn: one row, or one row a candidate format.
+    bool ConvertFormatRows(std::string_view text, std::string_view whereKind, std::uint64_t whereNumber,
+                           std::string& out, std::string& reports);
 
     const BatchOptions& options_;
     RowFormatter& formatter_;
     ColumnBuilder builder_;
     CardRead read_;
     CardTexts texts_;
+    std::vector<FormatRow> formatRows_;
+    std::string formatError_;
 };
 
 // Runs the batch over `cards`, or over the lines of `inputFd` when there are

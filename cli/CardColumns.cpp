@@ -7,22 +7,20 @@
 
 #include "CliTexts.h"
 #include "IntegerText.h"
-#include "Wiegand.h"
+#include "CardFormats.h"
+#include "CardShape.h"
 
 namespace kavrino::cli {
 namespace {
 
-constexpr std::size_t kWg34Digits = 10;
-constexpr std::size_t kFacilityDigits = 3;
-constexpr std::size_t kCardGroupDigits = 5;
-constexpr int kHexDigitsPerByte = 2;
+constexpr auto kByteHexDigits = static_cast<int>(kHexDigitsPerByte);
 
 bool Contains(std::span<const Column> columns, Column wanted) {
     return std::find(columns.begin(), columns.end(), wanted) != columns.end();
 }
 
 std::uint32_t ByteAt(std::uint32_t bits, int index) {  // index 0 = least significant
-    return (bits >> (index * kBitsPerByte)) & 0xFFU;
+    return (bits >> (index * kBitsPerByte)) & kByteMask;
 }
 
 void AppendNote(std::string& note, std::string_view text) {
@@ -30,12 +28,16 @@ void AppendNote(std::string& note, std::string_view text) {
     note += text;
 }
 
-// A frame in hex, zero-filled to the digits its length needs (7 for 26 bits).
-void AssignFrame(std::string& text, const WiegandLayout& layout, std::uint64_t frame) {
-    constexpr int kBitsPerHexDigit = 4;
-    const int digits = (layout.frameBits + kBitsPerHexDigit - 1) / kBitsPerHexDigit;
+// A card value's frame in hex, zero-filled to the digits its length needs (7 for 26 bits).
+void AssignFrame(std::string& text, const CardFormat& format, std::uint32_t bits) {
     text.clear();
-    fmt::format_to(std::back_inserter(text), "{:0{}X}", frame, digits);
+    fmt::format_to(std::back_inserter(text), "{:0{}X}", EncodeFrame(format, FieldsOfCardValue(format, bits)),
+                   FrameHexDigits(format.bits));
+}
+
+void AssignDecimal(std::string& text, std::uint64_t value) {
+    text.clear();
+    fmt::format_to(std::back_inserter(text), "{}", value);
 }
 
 }  // namespace
@@ -53,6 +55,13 @@ std::string_view ColumnName(Column column) {
         case Column::Frame26: return texts::kColumnFrame26;
         case Column::Frame34: return texts::kColumnFrame34;
         case Column::Note: return texts::kColumnNote;
+        case Column::Format: return texts::kColumnFormat;
+        case Column::Bits: return texts::kColumnBits;
+        case Column::Fc: return texts::kColumnFc;
+        case Column::Cn: return texts::kColumnCn;
+        case Column::Frame: return texts::kColumnFrame;
+        case Column::FrameBin: return texts::kColumnFrameBin;
+        case Column::Parity: return texts::kColumnParity;
     }
     return texts::kColumnInput;
 }
@@ -60,7 +69,22 @@ std::string_view ColumnName(Column column) {
 std::optional<Column> ColumnFromName(std::string_view name) {
     for (const Column column : kAllColumns)
         if (ColumnName(column) == name) return column;
+    for (const Column column : kFormatColumns)
+        if (ColumnName(column) == name) return column;
     return std::nullopt;
+}
+
+bool IsFormatColumn(Column column) {
+    return std::find(kFormatColumns.begin(), kFormatColumns.end(), column) != kFormatColumns.end();
+}
+
+bool IsCardValueColumn(Column column) {
+    return !IsFormatColumn(column) && column != Column::Input && column != Column::Reading && column != Column::Note;
+}
+
+std::vector<Column> DefaultFormatColumns() {
+    return {Column::Input, Column::Format, Column::Bits,   Column::Fc,   Column::Cn,
+            Column::Frame, Column::Parity, Column::Wg34,   Column::Wg26, Column::Note};
 }
 
 std::vector<Column> DefaultColumns(bool withReading) {
@@ -77,7 +101,38 @@ ColumnBuilder::ColumnBuilder(std::span<const Column> columns)
       needWg26Hex_(Contains(columns, Column::Wg26Hex)),
       needFrame26_(Contains(columns, Column::Frame26)),
       needFrame34_(Contains(columns, Column::Frame34)),
-      needNote_(Contains(columns, Column::Note)) {}
+      needNote_(Contains(columns, Column::Note)),
+      needFrameBin_(Contains(columns, Column::FrameBin)),
+      needParity_(Contains(columns, Column::Parity)) {}
+
+void ColumnBuilder::BuildFormat(const FormatRow& row, std::optional<std::uint8_t> topByte, CardTexts& out) {
+    const CardFormat& format = *row.format;
+    out.format = format.id;
+    AssignDecimal(out.bits, static_cast<std::uint64_t>(format.bits));
+    out.fc.clear();
+    for (std::size_t i = 0; i < format.fields.size(); ++i) {
+        if (format.fields[i].role == FieldRole::Facility)
+            AssignDecimal(out.fc, row.fields[i]);
+        else
+            AssignDecimal(out.cn, row.fields[i]);
+    }
+    out.frame = FrameHexText(format.bits, row.frame);
+    if (needFrameBin_) out.frameBin = FrameBinaryText(format.bits, row.frame);
+    if (needParity_) {
+        out.parity.clear();
+        AppendParityVerdict(out.parity, row);
+    }
+    auto value = CardValueOfFields(format, row.fields);
+    out.cardKnown = value.has_value();
+    if (value && !value->topByteKnown && topByte)
+        value = CardValue{(std::uint32_t{*topByte} << kWg26DataBits) | value->bits, true};
+    if (value) {
+        Build(*value, noRead_, out);
+    } else {
+        out.wg34Known = false;
+        out.note.clear();
+    }
+}
 
 void ColumnBuilder::Build(const CardValue& value, const CardRead& read, CardTexts& out) {
     out.wg34Known = value.topByteKnown;
@@ -103,16 +158,16 @@ void ColumnBuilder::Build(const CardValue& value, const CardRead& read, CardText
         out.wg34.clear();
         out.hex.clear();
         // Only the low three bytes are known: they go straight into the byte fields.
-        fields_.Edit4 = FormatHex32(static_cast<std::int32_t>(ByteAt(value.bits, 2)), kHexDigitsPerByte);
-        fields_.Edit5 = FormatHex32(static_cast<std::int32_t>(ByteAt(value.bits, 1)), kHexDigitsPerByte);
-        fields_.Edit6 = FormatHex32(static_cast<std::int32_t>(ByteAt(value.bits, 0)), kHexDigitsPerByte);
+        fields_.Edit4 = FormatHex32(static_cast<std::int32_t>(ByteAt(value.bits, 2)), kByteHexDigits);
+        fields_.Edit5 = FormatHex32(static_cast<std::int32_t>(ByteAt(value.bits, 1)), kByteHexDigits);
+        fields_.Edit6 = FormatHex32(static_cast<std::int32_t>(ByteAt(value.bits, 0)), kByteHexDigits);
     }
     if (needWg26_) {
         ConvertBytesToWg26Decimal(fields_);
         const std::string_view wg26 = fields_.Edit2;
         out.wg26 = wg26;
-        out.facility = wg26.substr(0, kFacilityDigits);
-        out.card = wg26.substr(std::min(kFacilityDigits, wg26.size()), kCardGroupDigits);
+        out.facility = wg26.substr(0, kFacilityGroupDigits);
+        out.card = wg26.substr(std::min(kFacilityGroupDigits, wg26.size()), kCardGroupDigits);
         if (needWg26Hex_) {
             ConvertWg26DecimalToHex(fields_);
             out.wg26Hex.clear();
@@ -121,10 +176,10 @@ void ColumnBuilder::Build(const CardValue& value, const CardRead& read, CardText
             out.wg26Hex += fields_.Edit17;
         }
     }
-    if (needFrame26_) AssignFrame(out.frame26, kWiegand26, BuildWiegandFrame(kWiegand26, value.bits & kWg26DataMask));
+    if (needFrame26_) AssignFrame(out.frame26, kH10301, value.bits & kWg26DataMask);
     if (needFrame34_) {
         if (value.topByteKnown)
-            AssignFrame(out.frame34, kWiegand34, BuildWiegandFrame(kWiegand34, value.bits));
+            AssignFrame(out.frame34, kH10306, value.bits);
         else
             out.frame34.clear();
     }

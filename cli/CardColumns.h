@@ -4,6 +4,7 @@
 // conversions so that every value matches what the window shows.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,16 +13,29 @@
 
 #include "CardConversions.h"
 #include "CardValue.h"
+#include "FormatRows.h"
 #include "InputForms.h"
 
 namespace kavrino::cli {
 
-enum class Column { Input, Reading, Wg34, Hex, Wg26, Facility, Card, Wg26Hex, Frame26, Frame34, Note };
+enum class Column {
+    Input, Reading, Wg34, Hex, Wg26, Facility, Card, Wg26Hex, Frame26, Frame34, Note,
+    Format, Bits, Fc, Cn, Frame, FrameBin, Parity
+};
 
-// Every selectable column, in the default order.
+// Every column of a card, in the default order.
 inline constexpr std::array kAllColumns = {Column::Input,    Column::Reading, Column::Wg34,    Column::Hex,
                                            Column::Wg26,     Column::Facility, Column::Card,   Column::Wg26Hex,
                                            Column::Frame26,  Column::Frame34, Column::Note};
+
+// The columns of a card in a Wiegand format (--from frame, --from fc-cn).
+inline constexpr std::array kFormatColumns = {Column::Format, Column::Bits,     Column::Fc,    Column::Cn,
+                                              Column::Frame,  Column::FrameBin, Column::Parity};
+
+[[nodiscard]] bool IsFormatColumn(Column column);
+// The columns that hold the 32-bit card value or its parts, which only the
+// H10301 and H10306 formats give.
+[[nodiscard]] bool IsCardValueColumn(Column column);
 
 [[nodiscard]] std::string_view ColumnName(Column column);
 [[nodiscard]] std::optional<Column> ColumnFromName(std::string_view name);
@@ -29,6 +43,8 @@ inline constexpr std::array kAllColumns = {Column::Input,    Column::Reading, Co
 // The columns shown when --columns is not given; "reading" only with several
 // readings a card.
 [[nodiscard]] std::vector<Column> DefaultColumns(bool withReading);
+// The columns shown for a card in a Wiegand format when --columns is not given.
+[[nodiscard]] std::vector<Column> DefaultFormatColumns();
 
 // The value texts of one card. While the top byte is unknown, wg34, hex and
 // frame34 have no value (wg34Known false) and stay empty. The views look
@@ -44,6 +60,16 @@ struct CardTexts {
     std::string frame34;   // 9 hex digits, parity bits set
     std::string note;
     bool wg34Known = true;
+    // A card in a Wiegand format; only H10301 and H10306 fill the card
+    // columns above (cardKnown), and H10301 not the WG34 ones.
+    std::string_view format;
+    std::string bits;
+    std::string fc;  // empty for a format without a facility
+    std::string cn;
+    std::string frame;     // hex, one digit a started 4 bits
+    std::string frameBin;  // the bits as sent
+    std::string parity;
+    bool cardKnown = true;
 };
 
 // Fills only the columns asked for; keeps its strings between cards so that
@@ -54,6 +80,9 @@ public:
 
     // May throw EConvertError, which only a fault in the conversions would cause.
     void Build(const CardValue& value, const CardRead& read, CardTexts& texts);
+    // A card read in a Wiegand format: its own columns, and the card columns
+    // where its fields make the card value (`topByte` completing H10301's).
+    void BuildFormat(const FormatRow& row, std::optional<std::uint8_t> topByte, CardTexts& texts);
 
 private:
     CardFields fields_;
@@ -64,6 +93,9 @@ private:
     bool needFrame26_ = false;
     bool needFrame34_ = false;
     bool needNote_ = false;
+    bool needFrameBin_ = false;
+    bool needParity_ = false;
+    CardRead noRead_;
 };
 
 }  // namespace kavrino::cli

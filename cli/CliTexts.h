@@ -16,6 +16,8 @@ inline constexpr std::string_view kFormHex = "hex";
 inline constexpr std::string_view kFormWg26 = "wg26";
 inline constexpr std::string_view kFormFrame26 = "frame26";
 inline constexpr std::string_view kFormFrame34 = "frame34";
+inline constexpr std::string_view kFormFrame = "frame";
+inline constexpr std::string_view kFormFcCn = "fc-cn";
 
 // Output formats, --format.
 inline constexpr std::string_view kFormatTable = "table";
@@ -34,6 +36,13 @@ inline constexpr std::string_view kColumnWg26Hex = "wg26_hex";
 inline constexpr std::string_view kColumnFrame26 = "frame26";
 inline constexpr std::string_view kColumnFrame34 = "frame34";
 inline constexpr std::string_view kColumnNote = "note";
+inline constexpr std::string_view kColumnFormat = "format";
+inline constexpr std::string_view kColumnBits = "bits";
+inline constexpr std::string_view kColumnFc = "fc";
+inline constexpr std::string_view kColumnCn = "cn";
+inline constexpr std::string_view kColumnFrame = "frame";
+inline constexpr std::string_view kColumnFrameBin = "frame_bin";
+inline constexpr std::string_view kColumnParity = "parity";
 inline constexpr std::string_view kColumnError = "error";
 
 // Reading tags.
@@ -74,9 +83,35 @@ inline constexpr std::string_view kErrorFrameNotDigits =
 inline constexpr std::string_view kErrorFrameBinaryLength = "'{}': a {}-bit frame needs {} binary digits, not {}";
 inline constexpr std::string_view kErrorFrameTooLong = "'{}' is longer than {} bits";
 inline constexpr std::string_view kErrorFrameParity = "'{}': {}";
-inline constexpr std::string_view kErrorParityBit = "parity bit {} is wrong ({} parity over bits {}-{})";
+inline constexpr std::string_view kErrorParityBit = "parity bit {} is wrong ({} parity over bits {})";
 inline constexpr std::string_view kParityEven = "even";
 inline constexpr std::string_view kParityOdd = "odd";
+inline constexpr std::string_view kErrorFrameHexLength =
+    "'{}': a {}-bit frame is written with {} hex digits, not {} (--bits {} reads it with leading zeros)";
+inline constexpr std::string_view kErrorNoFormatOfBits = "'{}': no card format has {} bits (see --list-formats)";
+inline constexpr std::string_view kErrorNoFormatForDigits =
+    "'{}': no card format fits {} hex digits, which hold {} to {} bits (see --list-formats; --bits N sets the length)";
+inline constexpr std::string_view kErrorNoCandidatePasses = "'{}': no card format of its length passes its parity check";
+inline constexpr std::string_view kErrorFieldsExpected =
+    "'{}': {} takes its {} numbers in decimal, separated by /, a comma, a colon or blanks";
+inline constexpr std::string_view kErrorFieldExpected = "'{}': {} takes its {} number in decimal";
+inline constexpr std::string_view kErrorFieldRange = "'{}': {} {} is outside 0 to {}, its {} bits in {}";
+inline constexpr std::string_view kFieldNameJoin = " and ";
+
+// The parity column.
+inline constexpr std::string_view kParityOk = "ok";
+inline constexpr std::string_view kParityBitWrong = "bit {} wrong";
+
+// --list-formats: the label, then the id (and aliases) and length; each field
+// with its bits and range; the parity bits in the order they are computed.
+// The format lines take the label, id, aliases and bits.
+inline constexpr std::string_view kListFormat = "{0}\n  id: {1}, {3} bits\n";
+inline constexpr std::string_view kListFormatAliases = "{0}\n  id: {1} (also {2}), {3} bits\n";
+inline constexpr std::string_view kListAliasJoin = ", ";
+inline constexpr std::string_view kListField = "  {}: bits {}-{}, 0 to {}\n";
+inline constexpr std::string_view kListParity = "  parity: {}\n";
+inline constexpr std::string_view kListParityBit = "bit {} {} over bits {}";
+inline constexpr std::string_view kListParityThen = ", then ";
 
 // Where a row came from, and the message on standard error.
 inline constexpr std::string_view kWhereLine = "line";
@@ -87,7 +122,17 @@ inline constexpr std::string_view kRowErrorReport = "{}: {} {}: {}\n";
 inline constexpr std::string_view kUsageUnknownColumn = "unknown column '{}' in --columns (columns: {})";
 inline constexpr std::string_view kUsageNoColumns = "--columns needs at least one column";
 inline constexpr std::string_view kUsageBadTopByte = "--top-byte needs one byte in hex (00 to FF), not '{}'";
-inline constexpr std::string_view kUsageTopByteNotNeeded = "--top-byte applies only to --from wg26 and --from frame26";
+inline constexpr std::string_view kUsageTopByteNotNeeded =
+    "--top-byte applies only to --from wg26, frame26, frame and fc-cn (its H10301 rows)";
+inline constexpr std::string_view kUsageWiegandNeedsForm = "--wiegand applies only to --from frame and --from fc-cn";
+inline constexpr std::string_view kUsageUnknownWiegand = "unknown card format '{}' in --wiegand (formats: {}; see --list-formats)";
+inline constexpr std::string_view kUsageFcCnNeedsWiegand = "--from fc-cn needs --wiegand ID: the format the numbers are in";
+inline constexpr std::string_view kUsageBitsNeedsFrame = "--bits applies only to --from frame";
+inline constexpr std::string_view kUsageBitsNotFormat = "--bits {} does not fit --wiegand {}, which has {} bits";
+inline constexpr std::string_view kUsageReadingsOfCards =
+    "--all-readings and --reverse-bytes apply to card numbers, not to --from frame or --from fc-cn";
+inline constexpr std::string_view kUsageFormatColumnsNeedForm =
+    "column '{}' needs --from frame or --from fc-cn (columns: {})";
 inline constexpr std::string_view kUsageCsvRawNotCsv = "--csv-raw applies only to --format csv";
 inline constexpr std::string_view kUsageReport = "{}: {}\nRun with --help for more information.\n";
 inline constexpr std::string_view kReadFailed = "{}: cannot read standard input: {}\n";
@@ -102,10 +147,20 @@ inline constexpr std::string_view kHelpCards =
 inline constexpr std::string_view kHelpFrom =
     "Input form: wg34 (decimal card number 0 to 4294967295, the default), hex (up to 8 hex digits, bytes "
     "optionally separated by blanks or colons), wg26 (up to 8 digits: facility 0-255 then card 0-65535), "
-    "frame26 or frame34 (a raw Wiegand frame in hex, or 0b and its bits in binary; parity is checked)";
+    "frame26 or frame34 (a raw Wiegand frame in hex, or 0b and its bits in binary; parity is checked), "
+    "frame (a frame of any card format: in the one --wiegand names, else one row each format its length fits, "
+    "with its parity verdict, those that pass first) or fc-cn (facility and card numbers, 666/31337, in the "
+    "format --wiegand names)";
 inline constexpr std::string_view kHelpTopByte =
-    "With --from wg26 or frame26: the card's top byte in hex (WG26 does not carry it); without it the WG34 "
-    "columns stay empty";
+    "With --from wg26 or frame26 (or the H10301 rows of --from frame and fc-cn): the card's top byte in hex "
+    "(WG26 does not carry it); without it the WG34 columns stay empty";
+inline constexpr std::string_view kHelpWiegand =
+    "With --from frame or fc-cn: the card format, by id or alias, case ignored (H10301, H10306, C1000-35, "
+    "H10304, H10302, C1000-48; see --list-formats)";
+inline constexpr std::string_view kHelpBits =
+    "With --from frame: the frame's length in bits, for a hex frame written with more digits than its length needs";
+inline constexpr std::string_view kHelpListFormats =
+    "Print every card format (id, aliases, bits, fields with their ranges, parity bits) and exit";
 inline constexpr std::string_view kHelpReverseBytes =
     "Reverse the bytes of each card as read (readers that send the least significant byte first)";
 inline constexpr std::string_view kHelpAllReadings =
@@ -113,7 +168,9 @@ inline constexpr std::string_view kHelpAllReadings =
     "swapped), each with parity-correct frames";
 inline constexpr std::string_view kHelpColumns =
     "Comma-separated columns, in the order wanted: input, reading, wg34, hex, wg26, facility, card, wg26_hex, "
-    "frame26, frame34, note (default: all but reading; reading is added with --all-readings)";
+    "frame26, frame34, note (default: all but reading; reading is added with --all-readings); with --from frame "
+    "or fc-cn also format, bits, fc, cn, frame, frame_bin, parity (default: input, format, bits, fc, cn, frame, "
+    "parity, wg34, wg26, note; the card columns are empty but in H10301 and H10306 rows)";
 inline constexpr std::string_view kHelpFormat =
     "Output: table (aligned, with a header; for a terminal: control characters shown as \\x1B and the like, a "
     "cell longer than {} characters, a note or error longer than {}, shortened in the middle with an ellipsis), "

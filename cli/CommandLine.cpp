@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "BatchConversion.h"
+#include "CardFormats.h"
 #include "CliTexts.h"
+#include "FormatRows.h"
 #include "OutputSink.h"
 
 namespace kavrino::cli {
@@ -27,6 +29,7 @@ int UsageError(int reportFd, const std::string& message) {
 std::vector<std::string> FormNames() {
     std::vector<std::string> names;
     for (const InputForm form : kInputForms) names.emplace_back(InputFormName(form));
+    for (const InputForm form : kFormatInputForms) names.emplace_back(InputFormName(form));
     return names;
 }
 
@@ -35,6 +38,15 @@ std::vector<std::string> FormatNames() {
     for (const OutputFormat format : {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl})
         names.emplace_back(OutputFormatName(format));
     return names;
+}
+
+std::string FormatIds() {
+    std::string ids;
+    for (const CardFormat& format : kCardFormats) {
+        if (!ids.empty()) ids += ", ";
+        ids += format.id;
+    }
+    return ids;
 }
 
 }  // namespace
@@ -52,6 +64,9 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
     bool reverseBytes = false;
     bool allReadings = false;
     bool csvRaw = false;
+    std::string wiegand;
+    int frameBits = 0;
+    bool listFormats = false;
 
     app.add_option("--from", from, std::string(texts::kHelpFrom))->check(CLI::IsMember(FormNames()));
     app.add_option("--top-byte", topByte, std::string(texts::kHelpTopByte))->type_name("HH");
@@ -62,6 +77,11 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
                    fmt::format(fmt::runtime(texts::kHelpFormat), kTableMaxCellColumns, kTableMaxTextColumns))
         ->check(CLI::IsMember(FormatNames()));
     app.add_flag("--csv-raw", csvRaw, std::string(texts::kHelpCsvRaw));
+    app.add_option("--wiegand", wiegand, std::string(texts::kHelpWiegand))->type_name("ID");
+    app.add_option("--bits", frameBits, std::string(texts::kHelpBits))
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxFrameBits));
+    app.add_flag("--list-formats", listFormats, std::string(texts::kHelpListFormats));
     app.add_option("CARD", cards, std::string(texts::kHelpCards));
 
     try {
@@ -77,8 +97,30 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
         return error.get_exit_code() == 0 ? code : kExitUsage;
     }
 
+    if (listFormats) {
+        WriteTo(outputFd, FormatListText());
+        return kExitSuccess;
+    }
+
     BatchOptions options;
     options.from = *InputFormFromName(from);
+    const bool formatForm = IsFormatInputForm(options.from);
+    if (!wiegand.empty()) {
+        if (!formatForm) return UsageError(reportFd, std::string(texts::kUsageWiegandNeedsForm));
+        options.formats.format = FindCardFormat(wiegand);
+        if (options.formats.format == nullptr)
+            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageUnknownWiegand), wiegand, FormatIds()));
+    }
+    if (options.from == InputForm::FcCn && options.formats.format == nullptr)
+        return UsageError(reportFd, std::string(texts::kUsageFcCnNeedsWiegand));
+    if (frameBits != 0) {
+        if (options.from != InputForm::Frame) return UsageError(reportFd, std::string(texts::kUsageBitsNeedsFrame));
+        if (options.formats.format != nullptr && options.formats.format->bits != frameBits)
+            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBitsNotFormat), frameBits,
+                                                    options.formats.format->id, options.formats.format->bits));
+        options.formats.frameBits = frameBits;
+    }
+    if (formatForm && (reverseBytes || allReadings)) return UsageError(reportFd, std::string(texts::kUsageReadingsOfCards));
     options.format = *OutputFormatFromName(format);
     options.reverseBytes = reverseBytes;
     options.allReadings = allReadings;
@@ -87,18 +129,25 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
         options.csvEchoCells = CsvEchoCells::Raw;
     }
     if (!app.get_option("--top-byte")->empty()) {
-        if (!CarriesOnlyLowThreeBytes(options.from))
+        if (!CarriesOnlyLowThreeBytes(options.from) && !formatForm)
             return UsageError(reportFd, std::string(texts::kUsageTopByteNotNeeded));
         options.topByte = ParseTopByte(topByte);
         if (!options.topByte) return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadTopByte), topByte));
     }
     if (app.get_option("--columns")->empty()) {
-        options.columns = DefaultColumns(allReadings);
+        options.columns = formatForm ? DefaultFormatColumns() : DefaultColumns(allReadings);
     } else {
         std::string error;
-        auto chosen = ParseColumnList(columns, error);
+        auto chosen = ParseColumnList(columns, error, formatForm);
         if (!chosen) return UsageError(reportFd, error);
         options.columns = std::move(*chosen);
+        // The candidates of one frame must be told apart.
+        if (options.from == InputForm::Frame && options.formats.format == nullptr &&
+            std::find(options.columns.begin(), options.columns.end(), Column::Format) == options.columns.end()) {
+            const auto input = std::find(options.columns.begin(), options.columns.end(), Column::Input);
+            options.columns.insert(input == options.columns.end() ? options.columns.begin() : input + 1,
+                                   Column::Format);
+        }
         // Rows of one card must be told apart.
         if (allReadings && std::find(options.columns.begin(), options.columns.end(), Column::Reading) ==
                                options.columns.end()) {

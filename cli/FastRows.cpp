@@ -6,24 +6,15 @@
 
 #include "BatchConversion.h"
 #include "Readings.h"
-#include "Wiegand.h"
+#include "CardFormats.h"
+#include "CardShape.h"
 
 namespace kavrino::cli {
 namespace {
 
-constexpr std::size_t kWg34Digits = 10;
-constexpr std::size_t kWg26Digits = 8;
-constexpr std::size_t kMaxHexInputDigits = 8;
-constexpr std::uint32_t kCardGroupsPerFacility = 100'000;  // the 5-digit group is the low five decimal digits
-constexpr std::uint32_t kMaxFacility = 0xFF;
-constexpr std::uint32_t kMaxCardGroup = 0xFFFF;
-constexpr std::size_t kFacilityDigits = 3;
-constexpr std::size_t kCardGroupDigits = 5;
-constexpr int kFrame26HexDigits = 7;
-constexpr int kFrame34HexDigits = 9;
+constexpr int kFrame26HexDigits = FrameHexDigits(kH10301.bits);
+constexpr int kFrame34HexDigits = FrameHexDigits(kH10306.bits);
 constexpr std::size_t kTopByteUnknown = 256;  // the note index past the 256 top bytes
-
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 // "00".."99", two characters a number.
 constexpr std::array<char, 200> kDecimalPairs = [] {
@@ -33,18 +24,6 @@ constexpr std::array<char, 200> kDecimalPairs = [] {
         pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
     }
     return pairs;
-}();
-
-// Value of each byte read as a hex digit, or 0xFF.
-constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
-    std::array<std::uint8_t, 256> values{};
-    values.fill(0xFF);
-    for (int d = 0; d < 10; ++d) values[static_cast<std::size_t>('0' + d)] = static_cast<std::uint8_t>(d);
-    for (int d = 0; d < 6; ++d) {
-        values[static_cast<std::size_t>('A' + d)] = static_cast<std::uint8_t>(10 + d);
-        values[static_cast<std::size_t>('a' + d)] = static_cast<std::uint8_t>(10 + d);
-    }
-    return values;
 }();
 
 void WritePair(std::uint32_t below100, char* out) {
@@ -83,40 +62,23 @@ void WriteHex(std::uint64_t value, int digits, char* out) {
     }
 }
 
-std::uint32_t Facility(std::uint32_t bits) { return (bits >> (2 * kBitsPerByte)) & 0xFFU; }
-std::uint32_t CardGroup(std::uint32_t bits) { return bits & 0xFFFFU; }
-
-bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10U; }
+// The frame of a card value in H10301 or H10306.
+std::uint64_t CardFrame(const CardFormat& format, std::uint32_t bits) {
+    return EncodeFrame(format, FieldsOfCardValue(format, bits));
+}
 
 // 1 to `maxDigits` decimal digits and nothing else.
 bool PlainDecimal(std::string_view text, std::size_t maxDigits, std::uint64_t& value) {
     if (text.empty() || text.size() > maxDigits) return false;
     value = 0;
     for (const char c : text) {
-        if (!IsDigit(c)) return false;
+        if (!IsDecimalDigit(c)) return false;
         value = value * 10U + static_cast<std::uint64_t>(c - '0');
     }
     return true;
 }
 
 }  // namespace
-
-bool IsValueColumn(Column column) {
-    switch (column) {
-        case Column::Wg34:
-        case Column::Hex:
-        case Column::Wg26:
-        case Column::Facility:
-        case Column::Card:
-        case Column::Wg26Hex:
-        case Column::Frame26:
-        case Column::Frame34: return true;
-        case Column::Input:
-        case Column::Reading:
-        case Column::Note: return false;
-    }
-    return false;
-}
 
 std::optional<std::size_t> FastColumnText(Column column, const CardValue& value, char* out) {
     const std::uint32_t bits = value.bits;
@@ -127,25 +89,32 @@ std::optional<std::size_t> FastColumnText(Column column, const CardValue& value,
             return kWg34Digits;
         case Column::Hex:
             if (!value.topByteKnown) return std::nullopt;
-            WriteHex(bits, 8, out);
-            return 8;
+            WriteHex(bits, static_cast<int>(kCardHexDigits), out);
+            return kCardHexDigits;
         case Column::Wg26:
-            WriteDecimal3(Facility(bits), out);
-            WriteDecimal5(CardGroup(bits), out + kFacilityDigits);
+            WriteDecimal3(FacilityGroup(bits), out);
+            WriteDecimal5(CardGroup(bits), out + kFacilityGroupDigits);
             return kWg26Digits;
-        case Column::Facility: WriteDecimal3(Facility(bits), out); return kFacilityDigits;
+        case Column::Facility: WriteDecimal3(FacilityGroup(bits), out); return kFacilityGroupDigits;
         case Column::Card: WriteDecimal5(CardGroup(bits), out); return kCardGroupDigits;
-        case Column::Wg26Hex: WriteHex(bits & kWg26DataMask, 6, out); return 6;
+        case Column::Wg26Hex: WriteHex(bits & kWg26DataMask, static_cast<int>(kWg26HexDigits), out); return kWg26HexDigits;
         case Column::Frame26:
-            WriteHex(BuildWiegandFrame(kWiegand26, bits & kWg26DataMask), kFrame26HexDigits, out);
+            WriteHex(CardFrame(kH10301, bits & kWg26DataMask), kFrame26HexDigits, out);
             return kFrame26HexDigits;
         case Column::Frame34:
             if (!value.topByteKnown) return std::nullopt;
-            WriteHex(BuildWiegandFrame(kWiegand34, bits), kFrame34HexDigits, out);
+            WriteHex(CardFrame(kH10306, bits), kFrame34HexDigits, out);
             return kFrame34HexDigits;
         case Column::Input:
         case Column::Reading:
-        case Column::Note: break;
+        case Column::Note:
+        case Column::Format:
+        case Column::Bits:
+        case Column::Fc:
+        case Column::Cn:
+        case Column::Frame:
+        case Column::FrameBin:
+        case Column::Parity: break;
     }
     return 0;
 }
@@ -156,18 +125,18 @@ bool FastReadCard(InputForm form, std::string_view text, std::optional<std::uint
     switch (form) {
         case InputForm::Wg34: {
             std::uint64_t number = 0;
-            if (!PlainDecimal(text, kWg34Digits, number) || number > 0xFFFF'FFFFU) return false;
+            if (!PlainDecimal(text, kWg34Digits, number) || number > kMaxCardNumber) return false;
             value = CardValue{static_cast<std::uint32_t>(number), true};
             return true;
         }
         case InputForm::Hex: {
             // Unseparated digits fill the bytes from the right, so they read as one hex number.
-            if (text.empty() || text.size() > kMaxHexInputDigits) return false;
+            if (text.empty() || text.size() > kCardHexDigits) return false;
             std::uint32_t number = 0;
             for (const char c : text) {
-                const std::uint8_t digit = kHexDigitValues[static_cast<unsigned char>(c)];
-                if (digit > 0xF) return false;
-                number = (number << 4) | digit;
+                const int digit = HexDigitValue(c);
+                if (digit < 0) return false;
+                number = (number << kBitsPerHexDigit) | static_cast<std::uint32_t>(digit);
             }
             value = CardValue{number, true};
             return true;
@@ -177,14 +146,16 @@ bool FastReadCard(InputForm form, std::string_view text, std::optional<std::uint
             if (!PlainDecimal(text, kWg26Digits, number)) return false;
             const auto facility = static_cast<std::uint32_t>(number / kCardGroupsPerFacility);
             const auto card = static_cast<std::uint32_t>(number % kCardGroupsPerFacility);
-            if (facility > kMaxFacility || card > kMaxCardGroup) return false;
-            const std::uint32_t low = (facility << (2 * kBitsPerByte)) | card;
+            if (facility > kMaxFacilityGroup || card > kMaxCardGroup) return false;
+            const std::uint32_t low = (facility << kCardGroupBits) | card;
             value = topByte ? CardValue{(std::uint32_t{*topByte} << kWg26DataBits) | low, true} : CardValue{low, false};
             wg26ZeroFilled = text.size() < kWg26Digits;
             return true;
         }
         case InputForm::Frame26:
-        case InputForm::Frame34: return false;
+        case InputForm::Frame34:
+        case InputForm::Frame:
+        case InputForm::FcCn: return false;
     }
     return false;
 }

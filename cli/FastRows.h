@@ -28,11 +28,7 @@ struct BatchOptions;
 // Longest text FastColumnText writes (frame34: 9 hex digits; wg34: 10 digits).
 inline constexpr std::size_t kMaxFastColumnText = 10;
 
-// Whether FastColumnText computes `column` (the columns that follow from the
-// value alone).
-[[nodiscard]] bool IsValueColumn(Column column);
-
-// The text of value column `column` for `value`, written at `out`; returns
+// The text of card-value column `column` (IsCardValueColumn) for `value`, written at `out`; returns
 // its length. nullopt where the column has no value (WG34 columns while the
 // top byte is unknown). Same text as ColumnBuilder gives.
 [[nodiscard]] std::optional<std::size_t> FastColumnText(Column column, const CardValue& value, char* out);

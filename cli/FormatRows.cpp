@@ -63,20 +63,7 @@ std::string FieldNames(const CardFormat& format) {
     return names;
 }
 
-std::string ParityBitError(const CardFormat& format, const ParityBit& bit) {
-    return fmt::format(texts::kErrorParityBit, bit.position,
-                       bit.parity == Parity::Even ? texts::kParityEven : texts::kParityOdd, CoverageText(bit.covers));
-}
-
-std::string ParityErrors(const CardFormat& format, std::uint32_t wrong) {
-    std::string errors;
-    for (std::size_t i = 0; i < format.parity.size(); ++i) {
-        if ((wrong & (std::uint32_t{1} << i)) == 0) continue;
-        if (!errors.empty()) errors += texts::kNoteSeparator;
-        errors += ParityBitError(format, format.parity[i]);
-    }
-    return errors;
-}
+std::string_view ParityName(Parity parity) { return parity == Parity::Even ? texts::kParityEven : texts::kParityOdd; }
 
 FormatRow RowOf(const CardFormat& format, std::uint64_t frame) {
     return FormatRow{&format, frame, DecodeFrame(format, frame), WrongParityBits(format, frame)};
@@ -94,12 +81,24 @@ bool ReadFrameInFormat(const CardFormat& format, std::string_view text, bool len
     }
     const FormatRow row = RowOf(format, read.frame);
     if (row.wrongParity != 0)
-        return Fail(error, fmt::format(texts::kErrorFrameParity, text, ParityErrors(format, row.wrongParity)));
+        return Fail(error, fmt::format(texts::kErrorFrameParity, text, WrongParityText(format, row.wrongParity)));
     rows.push_back(row);
     return true;
 }
 
 }  // namespace
+
+std::string WrongParityText(const CardFormat& format, std::uint32_t wrong) {
+    std::string errors;
+    for (std::size_t i = 0; i < format.parity.size(); ++i) {
+        if ((wrong & (std::uint32_t{1} << i)) == 0) continue;
+        if (!errors.empty()) errors += texts::kNoteSeparator;
+        const ParityBit& bit = format.parity[i];
+        fmt::format_to(std::back_inserter(errors), fmt::runtime(texts::kErrorParityBit), bit.position,
+                       ParityName(bit.parity), CoverageText(bit.covers));
+    }
+    return errors;
+}
 
 bool ReadFieldsRow(const CardFormat& format, std::string_view text, FormatRow& row, std::string& error) {
     thread_local std::vector<std::string_view> numbers;
@@ -174,7 +173,7 @@ std::string FormatListText() {
             aliases += alias;
         }
         fmt::format_to(std::back_inserter(out), fmt::runtime(aliases.empty() ? texts::kListFormat : texts::kListFormatAliases),
-                       format.id, format.bits, format.label, aliases);
+                       format.label, format.id, aliases, format.bits);
         for (const FormatField& field : format.fields)
             fmt::format_to(std::back_inserter(out), fmt::runtime(texts::kListField), field.name, field.firstBit,
                            field.firstBit + field.length - 1, FieldMax(field));
@@ -182,8 +181,7 @@ std::string FormatListText() {
         for (const ParityBit& bit : format.parity) {
             if (!parity.empty()) parity += texts::kListParityThen;
             fmt::format_to(std::back_inserter(parity), fmt::runtime(texts::kListParityBit), bit.position,
-                           bit.parity == Parity::Even ? texts::kParityEven : texts::kParityOdd,
-                           CoverageText(bit.covers));
+                           ParityName(bit.parity), CoverageText(bit.covers));
         }
         fmt::format_to(std::back_inserter(out), fmt::runtime(texts::kListParity), parity);
     }

@@ -39,6 +39,10 @@ bool ReadFieldsRow(const CardFormat& format, std::string_view text, FormatRow& r
 bool ReadFrameRows(const FormatChoice& choice, std::string_view text, std::vector<FormatRow>& rows,
                    std::string& error);
 
+// "parity bit 1 is wrong (even parity over bits 2-13)" for each wrong bit
+// (`wrong` as WrongParityBits gives it), joined by "; ".
+[[nodiscard]] std::string WrongParityText(const CardFormat& format, std::uint32_t wrong);
+
 // "ok", or the parity bits that are wrong: "bit 1 wrong; bit 37 wrong".
 void AppendParityVerdict(std::string& out, const FormatRow& row);
 

@@ -5,35 +5,21 @@
 #include <array>
 
 #include "CardConversions.h"
+#include "CardFormats.h"
+#include "CardShape.h"
 #include "CliTexts.h"
+#include "FormatRows.h"
 #include "IntegerText.h"
-#include "Wiegand.h"
 
 namespace kavrino::cli {
 namespace {
 
-constexpr std::uint64_t kMaxCardNumber = 0xFFFF'FFFFULL;
-constexpr std::size_t kMaxHexDigits = 8;
-constexpr std::size_t kMaxHexBytes = 4;
-constexpr std::size_t kDigitsPerByte = 2;
-constexpr std::size_t kWg26Digits = 8;
-constexpr std::int64_t kFacilityDigits = 3;
-constexpr std::int64_t kCardGroupDigits = 5;
-constexpr std::int32_t kMaxFacility = 0xFF;
-constexpr std::int32_t kMaxCardGroup = 0xFFFF;
+constexpr std::size_t kMaxHexBytes = kCardBytes;
+constexpr std::size_t kDigitsPerByte = kHexDigitsPerByte;
+constexpr auto kFacilityDigits = static_cast<std::int64_t>(kFacilityGroupDigits);
+constexpr auto kCardDigits = static_cast<std::int64_t>(kCardGroupDigits);
 
-constexpr bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-constexpr bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsBinaryDigit(char c) { return c == '0' || c == '1'; }
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-constexpr std::uint32_t HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<std::uint32_t>(c - 'A' + 10);
-    return static_cast<std::uint32_t>(c - 'a' + 10);
-}
 
 bool StartsWithPrefix(std::string_view text, char lower) {
     return text.size() >= 2 && text[0] == '0' && (text[1] == lower || text[1] == lower - ('a' - 'A'));
@@ -82,7 +68,7 @@ bool SplitHexBytes(std::string_view text, std::array<std::string_view, kMaxHexBy
         for (const char c : digits)
             if (!IsHexDigit(c)) return Fail(read, fmt::format(texts::kErrorHexNotDigit, text, std::string_view(&c, 1)));
         if (digits.empty()) return Fail(read, fmt::format(texts::kErrorHexNoDigits, text));
-        if (digits.size() > kMaxHexDigits) return Fail(read, fmt::format(texts::kErrorHexTooManyDigits, text));
+        if (digits.size() > kCardHexDigits) return Fail(read, fmt::format(texts::kErrorHexTooManyDigits, text));
         // Right-aligned: "CA73E51" is 0C A7 3E 51.
         while (!digits.empty()) {
             const std::size_t take = digits.size() % kDigitsPerByte == 1 ? 1 : kDigitsPerByte;
@@ -151,76 +137,42 @@ bool ReadWg26(std::string_view text, std::optional<std::uint8_t> topByte, CardRe
     std::string padded(kWg26Digits - text.size(), '0');
     padded += text;
     const std::string facilityGroup = CopyText(padded, 1, kFacilityDigits);
-    const std::string cardGroup = CopyText(padded, kFacilityDigits + 1, kCardGroupDigits);
+    const std::string cardGroup = CopyText(padded, kFacilityDigits + 1, kCardDigits);
     const auto facility = TryParseInteger32(facilityGroup);
     const auto card = TryParseInteger32(cardGroup);
     if (!facility || !card) return Fail(read, fmt::format(texts::kErrorWg26NotDigits, text));
     std::string groupErrors;
-    if (*facility > kMaxFacility) groupErrors = fmt::format(texts::kErrorWg26FacilityRange, facilityGroup);
-    if (*card > kMaxCardGroup) {
+    if (static_cast<std::uint32_t>(*facility) > kMaxFacilityGroup) groupErrors = fmt::format(texts::kErrorWg26FacilityRange, facilityGroup);
+    if (static_cast<std::uint32_t>(*card) > kMaxCardGroup) {
         if (!groupErrors.empty()) groupErrors += texts::kNoteSeparator;
         groupErrors += fmt::format(texts::kErrorWg26CardRange, cardGroup);
     }
     if (!groupErrors.empty()) return Fail(read, fmt::format(texts::kErrorWg26Groups, text, groupErrors));
     const auto lowThreeBytes =
-        (static_cast<std::uint32_t>(*facility) << (2 * kBitsPerByte)) | static_cast<std::uint32_t>(*card);
+        (static_cast<std::uint32_t>(*facility) << kCardGroupBits) | static_cast<std::uint32_t>(*card);
     read.value = WithTopByte(lowThreeBytes, topByte);
     read.wg26ZeroFilled = text.size() < kWg26Digits;
     return true;
 }
 
-std::string ParityError(const WiegandLayout& layout, bool leading) {
-    const int half = layout.dataBits / 2;
-    if (leading) return fmt::format(texts::kErrorParityBit, 1, texts::kParityEven, 2, 1 + half);
-    return fmt::format(texts::kErrorParityBit, layout.frameBits, texts::kParityOdd, 2 + half, 1 + layout.dataBits);
-}
-
-bool ReadFrame(const WiegandLayout& layout, std::string_view text, std::optional<std::uint8_t> topByte,
+// frame26 and frame34 are the H10301 and H10306 formats, read as they have
+// always been: any number of hex digits whose value fits (leading zeros are
+// fine), or 0b and exactly the frame's bits.
+bool ReadFrame(const CardFormat& format, std::string_view text, std::optional<std::uint8_t> topByte,
                CardRead& read) {
-    const auto frameLimit = std::uint64_t{1} << layout.frameBits;
-    std::uint64_t frame = 0;
-    // Written in hex, as kavrino-cli writes it, a frame has 7 or 9 digits and
-    // may start with "0B" ("0B64895"); in binary it would need 26 or 34.
-    const auto hexDigits = static_cast<std::size_t>((layout.frameBits + 3) / 4);
-    if (StartsWithPrefix(text, 'b') && text.size() != hexDigits) {
-        // In binary every digit is a bit as sent, so the length must be exact.
-        const std::string_view digits = text.substr(2);
-        for (const char c : digits)
-            if (!IsBinaryDigit(c)) return Fail(read, fmt::format(texts::kErrorFrameNotDigits, text));
-        if (digits.size() != static_cast<std::size_t>(layout.frameBits))
-            return Fail(read, fmt::format(texts::kErrorFrameBinaryLength, text, layout.frameBits, layout.frameBits,
-                                          digits.size()));
-        for (const char c : digits) frame = (frame << 1) | static_cast<std::uint64_t>(c - '0');
-    } else {
-        std::string_view digits = text;
-        if (StartsWithPrefix(digits, 'x')) digits.remove_prefix(2);
-        if (digits.empty()) return Fail(read, fmt::format(texts::kErrorFrameNotDigits, text));
-        bool tooLong = false;
-        for (const char c : digits) {
-            if (!IsHexDigit(c)) return Fail(read, fmt::format(texts::kErrorFrameNotDigits, text));
-            frame = (frame << 4) | HexDigitValue(c);
-            // Leading zeros are fine; a set bit above the frame is not.
-            if (frame >= frameLimit) {
-                tooLong = true;
-                frame &= frameLimit - 1U;
-            }
-        }
-        if (tooLong) return Fail(read, fmt::format(texts::kErrorFrameTooLong, text, layout.frameBits));
+    FrameText frameText;
+    if (ReadFrameText(text, FrameHexDigits(format.bits), frameText) != FrameTextError::None)
+        return Fail(read, fmt::format(texts::kErrorFrameNotDigits, text));
+    if (!FrameTextFits(frameText, format.bits, true)) {
+        if (frameText.binary)
+            return Fail(read, fmt::format(texts::kErrorFrameBinaryLength, text, format.bits, format.bits,
+                                          frameText.digits));
+        return Fail(read, fmt::format(texts::kErrorFrameTooLong, text, format.bits));
     }
-    const WiegandCheck check = CheckWiegandFrame(layout, frame);
-    if (!check.leadingParityOk || !check.trailingParityOk) {
-        std::string parity;
-        if (!check.leadingParityOk) parity = ParityError(layout, true);
-        if (!check.trailingParityOk) {
-            if (!parity.empty()) parity += texts::kNoteSeparator;
-            parity += ParityError(layout, false);
-        }
-        return Fail(read, fmt::format(texts::kErrorFrameParity, text, parity));
-    }
-    if (layout.dataBits == kWg26DataBits)
-        read.value = WithTopByte(check.data, topByte);
-    else
-        read.value = CardValue{check.data, true};
+    if (const std::uint32_t wrong = WrongParityBits(format, frameText.frame); wrong != 0)
+        return Fail(read, fmt::format(texts::kErrorFrameParity, text, WrongParityText(format, wrong)));
+    const CardValue value = *CardValueOfFields(format, DecodeFrame(format, frameText.frame));
+    read.value = value.topByteKnown ? value : WithTopByte(value.bits, topByte);
     return true;
 }
 
@@ -233,12 +185,16 @@ std::string_view InputFormName(InputForm form) {
         case InputForm::Wg26: return texts::kFormWg26;
         case InputForm::Frame26: return texts::kFormFrame26;
         case InputForm::Frame34: return texts::kFormFrame34;
+        case InputForm::Frame: return texts::kFormFrame;
+        case InputForm::FcCn: return texts::kFormFcCn;
     }
     return texts::kFormWg34;
 }
 
 std::optional<InputForm> InputFormFromName(std::string_view name) {
     for (const InputForm form : kInputForms)
+        if (InputFormName(form) == name) return form;
+    for (const InputForm form : kFormatInputForms)
         if (InputFormName(form) == name) return form;
     return std::nullopt;
 }
@@ -254,8 +210,10 @@ bool ReadCard(InputForm form, std::string_view text, std::optional<std::uint8_t>
         case InputForm::Wg34: return ReadWg34(text, read);
         case InputForm::Hex: return ReadHex(text, read);
         case InputForm::Wg26: return ReadWg26(text, topByte, read);
-        case InputForm::Frame26: return ReadFrame(kWiegand26, text, topByte, read);
-        case InputForm::Frame34: return ReadFrame(kWiegand34, text, std::nullopt, read);
+        case InputForm::Frame26: return ReadFrame(kH10301, text, topByte, read);
+        case InputForm::Frame34: return ReadFrame(kH10306, text, std::nullopt, read);
+        case InputForm::Frame:
+        case InputForm::FcCn: break;  // a format's rows, not one card value: FormatRows
     }
     return false;
 }
@@ -266,7 +224,7 @@ std::optional<std::uint8_t> ParseTopByte(std::string_view text) {
     std::uint32_t value = 0;
     for (const char c : text) {
         if (!IsHexDigit(c)) return std::nullopt;
-        value = value * 16U + HexDigitValue(c);
+        value = value * 16U + static_cast<std::uint32_t>(HexDigitValue(c));
     }
     return static_cast<std::uint8_t>(value);
 }

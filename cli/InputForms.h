@@ -13,10 +13,17 @@
 
 namespace kavrino::cli {
 
-enum class InputForm { Wg34, Hex, Wg26, Frame26, Frame34 };
+enum class InputForm { Wg34, Hex, Wg26, Frame26, Frame34, Frame, FcCn };
 
+// The forms of one card value, which ReadCard reads.
 inline constexpr std::array kInputForms = {InputForm::Wg34, InputForm::Hex, InputForm::Wg26, InputForm::Frame26,
                                            InputForm::Frame34};
+// The forms of a card in a Wiegand format, read by the card-format rows.
+inline constexpr std::array kFormatInputForms = {InputForm::Frame, InputForm::FcCn};
+
+[[nodiscard]] constexpr bool IsFormatInputForm(InputForm form) {
+    return form == InputForm::Frame || form == InputForm::FcCn;
+}
 
 [[nodiscard]] std::string_view InputFormName(InputForm form);
 [[nodiscard]] std::optional<InputForm> InputFormFromName(std::string_view name);
@@ -31,7 +38,7 @@ struct CardRead {
     std::string error;             // why the text did not read; empty when it did
 };
 
-// Reads one input text (already trimmed). Returns false, with `read.error`
+// Reads one input text (already trimmed) in one of kInputForms. Returns false, with `read.error`
 // set, when the text is not a card in `form`. `topByte` completes the value of
 // a form that carries only the low three bytes.
 bool ReadCard(InputForm form, std::string_view text, std::optional<std::uint8_t> topByte, CardRead& read);

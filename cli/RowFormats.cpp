@@ -24,6 +24,9 @@ bool IsWg34Column(Column column) {
     return column == Column::Wg34 || column == Column::Hex || column == Column::Frame34;
 }
 
+// The note is a sentence, and a 48-bit frame in binary is longer than a cell.
+bool IsLongTextColumn(Column column) { return column == Column::Note || column == Column::FrameBin; }
+
 class CsvFormatter final : public RowFormatter {
 public:
     CsvFormatter(std::vector<Column> columns, CsvEchoCells echoCells)
@@ -162,7 +165,7 @@ private:
             cell.text.clear();
             cell.columns = AppendForTerminal(
                 cell.text, text ? *text : (row.card == nullptr ? std::string_view{} : texts::kTableUnknownValue),
-                columns_[i] == Column::Note ? kTableMaxTextColumns : kTableMaxCellColumns);
+                IsLongTextColumn(columns_[i]) ? kTableMaxTextColumns : kTableMaxCellColumns);
         }
         held.error.clear();
         if (row.card == nullptr) {
@@ -330,6 +333,8 @@ std::optional<std::string_view> CellText(const RowView& row, Column column) {
     if (row.card == nullptr) return std::nullopt;
     const CardTexts& card = *row.card;
     if (!card.wg34Known && IsWg34Column(column)) return std::nullopt;
+    if (!card.cardKnown && IsCardValueColumn(column)) return std::nullopt;
+    if (card.format.empty() && IsFormatColumn(column)) return std::nullopt;
     switch (column) {
         case Column::Input: return row.input;
         case Column::Reading: return row.reading;
@@ -342,6 +347,15 @@ std::optional<std::string_view> CellText(const RowView& row, Column column) {
         case Column::Frame26: return card.frame26;
         case Column::Frame34: return card.frame34;
         case Column::Note: return card.note;
+        case Column::Format: return card.format;
+        case Column::Bits: return card.bits;
+        case Column::Fc:
+            if (card.fc.empty()) return std::nullopt;  // a format without a facility
+            return card.fc;
+        case Column::Cn: return card.cn;
+        case Column::Frame: return card.frame;
+        case Column::FrameBin: return card.frameBin;
+        case Column::Parity: return card.parity;
     }
     return std::nullopt;
 }

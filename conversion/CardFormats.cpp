@@ -136,7 +136,8 @@ FrameTextError ReadFrameText(std::string_view text, int hexCharacters, FrameText
     } else if (StartsWithPrefix(text, 'x')) {
         digits.remove_prefix(2);
     }
-    if (digits.empty()) return FrameTextError::NoDigits;
+    // "0b" alone is a frame of no bits, which no length fits.
+    if (digits.empty()) return out.binary ? FrameTextError::None : FrameTextError::NoDigits;
     const int bitsPerDigit = out.binary ? 1 : kBitsPerHexDigit;
     for (const char c : digits) {
         const int value = out.binary ? (IsBinaryDigit(c) ? c - '0' : -1) : HexDigitValue(c);

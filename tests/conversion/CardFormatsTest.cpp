@@ -231,7 +231,7 @@ TEST(CardFormats, FrameTextReadsHexOrBits) {
         {"0B64895", 0, FrameTextError::None, 0x0B64895, false},  // only hex can have these digits
         {"0B64895", 9, FrameTextError::NotDigits, 0, true},      // length known: 0b means bits
         {"0x", 0, FrameTextError::NoDigits, 0, false},
-        {"0b", 0, FrameTextError::NoDigits, 0, true},
+        {"0b", 0, FrameTextError::None, 0, true},  // no bits: fits no length
         {"", 0, FrameTextError::NoDigits, 0, false},
         {"12G4", 0, FrameTextError::NotDigits, 0, false},
         {"ffff", 0, FrameTextError::None, 0xFFFF, false},
@@ -285,6 +285,17 @@ TEST(CardFormats, H10301AndH10306CarryTheCardValue) {
         EXPECT_EQ(value->topByteKnown, k.format == &kH10306);
     }
     EXPECT_FALSE(CardValueOfFields(Format("H10304"), {1, 2}).has_value());
+    // A flip of bit 1 or of a bit in 2..(1 + half) breaks only the leading
+    // parity, any later bit only the trailing one.
+    for (const KnownFrame& k : known) {
+        const int bits = k.format->bits;
+        for (int position = 1; position <= bits; ++position) {
+            const std::uint64_t flipped = k.frame ^ (std::uint64_t{1} << (bits - position));
+            const bool inLeadingHalf = position <= 1 + (bits - 2) / 2;
+            EXPECT_EQ(WrongParityBits(*k.format, flipped), inLeadingHalf ? 0b01U : 0b10U)
+                << k.format->id << " bit " << position;
+        }
+    }
 }
 
 }  // namespace
