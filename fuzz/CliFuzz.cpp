@@ -3,6 +3,10 @@
 // - the line reader, in tiny blocks with a short line limit, gives exactly the
 //   lines of the input (byte order mark skipped, over-long lines cut once);
 // - a card that one form reads formats back, in every form, to the same value;
+// - a frame read in every card format (and as candidates, with and without a
+//   fixed length) decodes to fields that encode back to it, the candidates
+//   that pass first; facility and card numbers that read encode to a frame
+//   that reads back to them;
 // - a whole batch in every --from form and every --format gives one row for
 //   each input line (one group with --all-readings), in order, one report for
 //   each failed line, and rows that read back: CSV by a strict RFC 4180
@@ -25,6 +29,8 @@
 #include "BatchConversion.h"
 #include "CsvReader.h"
 #include "CardColumns.h"
+#include "CardFormats.h"
+#include "FormatRows.h"
 #include "CliTexts.h"
 #include "InputForms.h"
 #include "LineReader.h"
@@ -33,7 +39,13 @@
 
 namespace {
 
+using namespace kavrino;
 using namespace kavrino::cli;
+
+// Every --from form: the card forms and the card-format forms.
+constexpr std::array kEveryForm = {InputForm::Wg34,    InputForm::Hex,   InputForm::Wg26, InputForm::Frame26,
+                                   InputForm::Frame34, InputForm::Frame, InputForm::FcCn};
+static_assert(kEveryForm.size() == kInputForms.size() + kFormatInputForms.size());
 
 // Names the failed check, so that a crash report says which property broke.
 // (__builtin_LINE, as the clang this builds with lacks std::source_location.)
@@ -145,6 +157,62 @@ std::vector<std::optional<std::uint8_t>> TopBytesFor(InputForm form) {
     return {std::nullopt, std::uint8_t{0x00}, std::uint8_t{0xC3}};
 }
 
+// --- Card formats -------------------------------------------------------------
+
+void CheckFrameRows(std::string_view text, const FormatChoice& choice) {
+    std::vector<FormatRow> rows;
+    std::string error;
+    const bool passed = ReadFrameRows(choice, text, rows, error);
+    Check(passed == (!rows.empty() && rows.front().wrongParity == 0));
+    Check(passed || !error.empty());
+    if (choice.format != nullptr) Check(rows.size() <= 1 && (rows.empty() || rows.front().format == choice.format));
+    if (choice.format != nullptr) Check(passed == !rows.empty());
+    bool failedSeen = false;
+    for (const FormatRow& row : rows) {
+        const CardFormat& format = *row.format;
+        if (choice.frameBits != 0) Check(format.bits == choice.frameBits);
+        Check((row.frame & ~LowBitsMask(format.bits)) == 0);
+        Check(row.fields == DecodeFrame(format, row.frame));
+        Check(FieldOutOfRange(format, row.fields) == nullptr);
+        Check(row.wrongParity == WrongParityBits(format, row.frame));
+        // Those that pass first; a frame that passes is the one its fields make.
+        if (row.wrongParity != 0) failedSeen = true;
+        Check(row.wrongParity != 0 || !failedSeen);
+        if (row.wrongParity == 0) Check(EncodeFrame(format, row.fields) == row.frame);
+        // Read back from the columns kavrino writes, hex and bits.
+        for (const std::string& written : {FrameHexText(format.bits, row.frame), "0b" + FrameBinaryText(format.bits, row.frame)}) {
+            std::vector<FormatRow> again;
+            std::string againError;
+            ReadFrameRows(FormatChoice{&format, 0}, written, again, againError);
+            Check(again.size() == (row.wrongParity == 0 ? 1U : 0U));
+            if (!again.empty()) Check(again.front().frame == row.frame);
+        }
+    }
+}
+
+void CheckFieldsRow(std::string_view text, const CardFormat& format) {
+    FormatRow row;
+    std::string error;
+    if (!ReadFieldsRow(format, text, row, error)) {
+        Check(!error.empty());
+        return;
+    }
+    Check(row.format == &format && row.wrongParity == 0);
+    Check(FieldOutOfRange(format, row.fields) == nullptr);
+    std::vector<FormatRow> rows;
+    Check(ReadFrameRows(FormatChoice{&format, 0}, FrameHexText(format.bits, row.frame), rows, error));
+    Check(rows.size() == 1 && rows.front().fields == row.fields);
+}
+
+void CheckCardFormats(std::string_view text) {
+    CheckFrameRows(text, {});
+    for (const CardFormat& format : kCardFormats) {
+        CheckFrameRows(text, FormatChoice{&format, 0});
+        CheckFrameRows(text, FormatChoice{nullptr, format.bits});
+        CheckFieldsRow(text, format);
+    }
+}
+
 // --- CSV read back ----------------------------------------------------------
 
 // Every record as the strict reader of the tests reads it; anything it refuses
@@ -185,8 +253,34 @@ bool IsUtf8(std::string_view text) {
 struct ExpectedRow {
     std::string input;
     std::string_view reading;
-    bool converted = false;
+    bool converted = false;  // the row has values (a candidate may fail its parity check)
+    bool wg26Known = false;
 };
+
+// How a line reads in a card-format form: its rows and whether it passes.
+bool ReadFormatLine(const BatchOptions& options, std::string_view text, std::vector<FormatRow>& rows) {
+    std::string error;
+    rows.clear();
+    if (text.empty()) return false;
+    if (options.from == InputForm::FcCn) {
+        FormatRow row;
+        if (!ReadFieldsRow(*options.formats.format, text, row, error)) return false;
+        rows.push_back(row);
+        return true;
+    }
+    return ReadFrameRows(options.formats, text, rows, error);
+}
+
+bool LineConverts(const Line& line, const BatchOptions& options) {
+    if (line.tooLong) return false;
+    const std::string_view text = TrimLine(line.text);
+    if (IsFormatInputForm(options.from)) {
+        std::vector<FormatRow> rows;
+        return ReadFormatLine(options, text, rows);
+    }
+    CardRead read;
+    return ReadCard(options.from, text, options.topByte, read);
+}
 
 struct Batch {
     std::vector<ExpectedRow> rows;
@@ -197,16 +291,24 @@ Batch ExpectedBatch(const std::vector<Line>& lines, const BatchOptions& options)
     Batch batch;
     for (const Line& line : lines) {
         const std::string text(line.tooLong ? std::string_view(line.text) : TrimLine(line.text));
+        if (IsFormatInputForm(options.from) && !line.tooLong) {
+            std::vector<FormatRow> rows;
+            if (!ReadFormatLine(options, text, rows)) ++batch.failedLines;
+            if (rows.empty()) batch.rows.push_back({text, {}, false, false});
+            for (const FormatRow& row : rows)
+                batch.rows.push_back({text, {}, true, row.format->cardValue != CardValueFit::None});
+            continue;
+        }
         CardRead read;
         const bool converted = !line.tooLong && ReadCard(options.from, text, options.topByte, read);
         if (!converted) {
-            batch.rows.push_back({line.tooLong ? text.substr(0, 40) : text, {}, false});
+            batch.rows.push_back({line.tooLong ? text.substr(0, 40) : text, {}, false, false});
             ++batch.failedLines;
         } else if (options.allReadings) {
-            for (const Reading reading : kAllReadings) batch.rows.push_back({text, ReadingTag(reading), true});
+            for (const Reading reading : kAllReadings) batch.rows.push_back({text, ReadingTag(reading), true, true});
         } else {
             const Reading reading = options.reverseBytes ? Reading::BytesReversed : Reading::AsRead;
-            batch.rows.push_back({text, ReadingTag(reading), true});
+            batch.rows.push_back({text, ReadingTag(reading), true, true});
         }
     }
     return batch;
@@ -234,8 +336,8 @@ void CheckCsv(const std::string& out, const Batch& batch, const BatchOptions& op
             const Column column = options.columns[c];
             if (column == Column::Input) Check(record[c] == (raw ? row.input : FormulaGuarded(row.input)));
             if (column == Column::Reading) Check(record[c] == (row.converted ? row.reading : std::string_view{}));
-            if (column == Column::Wg26 && row.converted) Check(record[c].size() == 8);
-            if (column == Column::Wg26 && !row.converted) Check(record[c].empty());
+            if (column == Column::Wg26) Check(record[c].size() == (row.wg26Known ? 8U : 0U));
+            if (column == Column::Parity) Check(record[c].empty() != row.converted);
         }
     }
 }
@@ -251,7 +353,7 @@ void CheckJsonl(const std::string& out, const Batch& batch) {
         const auto& input = row.at(std::string(texts::kColumnInput));
         Check(input.is_string());
         if (IsUtf8(expected.input)) Check(input.get<std::string>() == expected.input);
-        Check(row.at(std::string(texts::kColumnWg26)).is_string() == expected.converted);
+        Check(row.at(std::string(texts::kColumnWg26)).is_string() == expected.wg26Known);
     }
 }
 
@@ -275,9 +377,7 @@ void CheckReports(const std::string& reports, const std::vector<Line>& lines, co
     const auto reported = SplitLines(reports);
     std::size_t next = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
-        CardRead read;
-        if (!line.tooLong && ReadCard(options.from, TrimLine(line.text), options.topByte, read)) continue;
+        if (LineConverts(lines[i], options)) continue;
         Check(next < reported.size());
         const std::string prefix = std::string(texts::kProgramName) + ": line " + std::to_string(i + 1) + ": ";
         Check(reported[next].starts_with(prefix));
@@ -340,9 +440,20 @@ BatchOptions OptionsFor(InputForm form, OutputFormat format, std::size_t size) {
     options.from = form;
     options.format = format;
     options.threads = 1;
+    options.csvEchoCells = size % 4 >= 2 ? CsvEchoCells::Raw : CsvEchoCells::FormulaGuarded;
+    if (IsFormatInputForm(form)) {
+        // fc-cn always in one format; a frame in one, or as candidates (of
+        // the length its digits give, or of a fixed length).
+        const CardFormat& format = kCardFormats[size % kCardFormats.size()];
+        if (form == InputForm::FcCn || size % 3 == 0) options.formats.format = &format;
+        if (form == InputForm::Frame && size % 3 == 1) options.formats.frameBits = format.bits;
+        if (size % 5 == 0) options.topByte = 0x0C;
+        options.columns = DefaultFormatColumns();
+        if (size % 2 == 1) options.columns.push_back(Column::FrameBin);
+        return options;
+    }
     options.allReadings = size % 2 == 1;
     options.reverseBytes = !options.allReadings && size % 3 == 0;
-    options.csvEchoCells = size % 4 >= 2 ? CsvEchoCells::Raw : CsvEchoCells::FormulaGuarded;
     if (CarriesOnlyLowThreeBytes(form) && size % 5 == 0) options.topByte = 0x0C;
     options.columns = DefaultColumns(options.allReadings);
     return options;
@@ -358,6 +469,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t kShortLineLimit = 12;
     Check(ReadLines(input, kTinyBlock, kShortLineLimit) == ExpectedLines(input, kShortLineLimit));
     const std::vector<Line> lines = ExpectedLines(input, LineReader::kDefaultMaxLineLength);
+
+    // The card formats' readers, on each line and on the whole input.
+    CheckCardFormats(input);
+    for (const Line& line : lines)
+        if (!line.tooLong) CheckCardFormats(TrimLine(line.text));
 
     // Every form's reader, on each line and on the whole input.
     ColumnBuilder builder(kAllColumns);
@@ -381,8 +497,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the CSV cells and where the input pauses picked by the input's size,
     // so that the corpus covers every combination.
     constexpr std::array kFormats = {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl};
-    for (std::size_t f = 0; f < kInputForms.size(); ++f) {
-        BatchOptions options = OptionsFor(kInputForms[f], kFormats[(f + size) % kFormats.size()], size);
+    for (std::size_t f = 0; f < kEveryForm.size(); ++f) {
+        BatchOptions options = OptionsFor(kEveryForm[f], kFormats[(f + size) % kFormats.size()], size);
         CheckBatch(ConvertLines(lines, options, size % (lines.size() + 1)), lines, options);
         if (options.format == OutputFormat::Csv) {  // and the other way of writing echoed cells
             options.csvEchoCells =
@@ -393,7 +509,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // And one whole run as the program makes it (a file, the line reader,
     // the output buffers).
     const BatchOptions whole =
-        OptionsFor(kInputForms[size % kInputForms.size()], kFormats[size / 7 % kFormats.size()], size);
+        OptionsFor(kEveryForm[size % kEveryForm.size()], kFormats[size / 7 % kFormats.size()], size);
     CheckBatch(RunWholeBatch(input, whole), lines, whole);
     return 0;
 }

@@ -4,6 +4,7 @@ set(kavrino_cli_program_test_sources
     ProgramTest.cpp
     StreamingTest.cpp
     HostileInputProgramTest.cpp
+    CardFormatProgramTest.cpp
     ProgramRunner.cpp
     CsvReader.cpp
 )

@@ -1,0 +1,231 @@
+// kavrino-cli over the card-format table: --wiegand, --from fc-cn, --from
+// frame, --bits and --list-formats, read back as a user's script would.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ProgramRunner.h"
+
+namespace kavrino::cli::testing {
+namespace {
+
+using Row = std::map<std::string, std::string>;
+
+// The records after the header, as column name -> text.
+std::vector<Row> RowsOf(const std::string& csv) {
+    const auto records = ReadCsv(csv);
+    std::vector<Row> rows;
+    if (records.empty()) return rows;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        Row row;
+        for (std::size_t i = 0; i < records[0].size() && i < records[r].size(); ++i) row[records[0][i]] = records[r][i];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TEST(CardFormatProgram, EncodesFacilityAndCardNumbersInTheFormatNamed) {
+    const auto result = RunCli(
+        {"--wiegand", "H10304", "--from", "fc-cn", "--format", "csv", "--columns", "format,fc,cn,frame,parity"},
+        "666/31337\n");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "format,fc,cn,frame,parity,error\r\nH10304,666,31337,1029A0F4D2,ok,\r\n");
+}
+
+// The published examples and every format's maxima, written by fc-cn, then
+// read back by --from frame in the same format, in hex and in bits.
+TEST(CardFormatProgram, EveryFormatRoundTripsThroughItsFrame) {
+    struct Case {
+        std::string format;
+        std::string numbers;
+        std::string fc;
+        std::string cn;
+        std::string frame;
+    };
+    const std::vector<Case> cases = {
+        {"h10301", "123/4567", "123", "4567", "2F623AE"},
+        {"H10301", "255/65535", "255", "65535", "1FFFFFF"},
+        {"26-bit", "0/0", "0", "0", "0000001"},
+        {"H10306", "65535,65535", "65535", "65535", "1FFFFFFFF"},
+        {"H10304", "666/31337", "666", "31337", "1029A0F4D2"},
+        {"H10304", "65535/524287", "65535", "524287", "0FFFFFFFFF"},
+        {"H10302", "11850046624", "", "11850046624", "0584A2B940"},
+        {"H10302", "34359738367", "", "34359738367", "0FFFFFFFFF"},
+        {"C1k35s", "1337:2137", "1337", "2137", "4A72010B3"},
+        {"C1000-35", "4095 1048575", "4095", "1048575", "5FFFFFFFE"},  // worked out by hand
+        {"c1k48s", "42069/42069", "42069", "42069", "00A4550148AB"},
+        {"C1000-48", "4194303/8388607", "4194303", "8388607", "BFFFFFFFFFFF"},
+        {"C1000-48", "0/0", "0", "0", "800000000000"},
+    };
+    for (const Case& c : cases) {
+        const auto written = RunCli({"--from", "fc-cn", "--wiegand", c.format, "--format", "csv", "--columns",
+                                     "fc,cn,frame,frame_bin,parity", c.numbers});
+        ASSERT_EQ(written.exitStatus, 0) << c.format << " " << c.numbers << ": " << written.err;
+        const auto rows = RowsOf(written.out);
+        ASSERT_EQ(rows.size(), 1U);
+        EXPECT_EQ(rows[0].at("frame"), c.frame) << c.format << " " << c.numbers;
+        EXPECT_EQ(rows[0].at("fc"), c.fc);
+        EXPECT_EQ(rows[0].at("cn"), c.cn);
+        EXPECT_EQ(rows[0].at("parity"), "ok");
+        for (const std::string& frame : {c.frame, "0b" + rows[0].at("frame_bin")}) {
+            const auto read = RunCli({"--from", "frame", "--wiegand", c.format, "--format", "csv", "--columns",
+                                      "format,fc,cn,parity", frame});
+            ASSERT_EQ(read.exitStatus, 0) << frame << ": " << read.err;
+            const auto back = RowsOf(read.out);
+            ASSERT_EQ(back.size(), 1U);
+            EXPECT_EQ(back[0].at("fc"), c.fc) << frame;
+            EXPECT_EQ(back[0].at("cn"), c.cn) << frame;
+            EXPECT_EQ(back[0].at("parity"), "ok");
+        }
+    }
+}
+
+// A 37-bit frame is always both H10304 and H10302; the line fails only when
+// no candidate passes.
+TEST(CardFormatProgram, AFrameWithoutAFormatListsItsCandidatesGroupedByLine) {
+    const auto result = RunCli({"--from", "frame", "--format", "csv", "--columns", "input,format,fc,cn,parity"},
+                               "0584A2B940\n0584A2B941\n2F623AE\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "kavrino-cli: line 2: '0584A2B941': no card format of its length passes its parity check\n");
+    EXPECT_EQ(result.out,
+              "input,format,fc,cn,parity,error\r\n"
+              "0584A2B940,H10304,22602,89248,ok,\r\n"
+              "0584A2B940,H10302,,11850046624,ok,\r\n"
+              "0584A2B941,H10304,22602,89248,bit 37 wrong,\r\n"
+              "0584A2B941,H10302,,11850046624,bit 37 wrong,\r\n"
+              "2F623AE,H10301,123,4567,ok,\r\n");
+    // Those that pass come first: 201AA0FA1 is H10306, and not C1000-35.
+    const auto nine = RunCli({"--from", "frame", "--format", "csv", "--columns", "parity", "201AA0FA1"});
+    EXPECT_EQ(nine.exitStatus, 0) << nine.err;
+    EXPECT_EQ(nine.out, "format,parity,error\r\nH10306,ok,\r\nC1000-35,bit 2 wrong; bit 35 wrong,\r\n")
+        << "the format column is added so that the candidates can be told apart";
+}
+
+TEST(CardFormatProgram, JsonLinesAndTheTableShowWhatAFormatHasNot) {
+    const auto json = RunCli({"--from", "frame", "--format", "jsonl", "--columns", "format,fc,cn,wg34,wg26"},
+                             "0584A2B940\n");
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    const auto lines = SplitLines(json.out);
+    ASSERT_EQ(lines.size(), 2U);
+    const auto h10304 = nlohmann::json::parse(lines[0]);
+    const auto h10302 = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(h10304.at("format"), "H10304");
+    EXPECT_EQ(h10304.at("fc"), "22602");
+    EXPECT_TRUE(h10304.at("wg34").is_null());
+    EXPECT_EQ(h10302.at("format"), "H10302");
+    EXPECT_TRUE(h10302.at("fc").is_null());
+    EXPECT_EQ(h10302.at("cn"), "11850046624");
+    EXPECT_FALSE(h10302.contains("error"));
+
+    const auto table = RunCli({"--from", "frame", "--columns", "input,format,fc,cn,wg26"}, "0584A2B940\n");
+    EXPECT_EQ(table.out,
+              "input       format  fc     cn           wg26\n"
+              "0584A2B940  H10304  22602  89248        -\n"
+              "0584A2B940  H10302  -      11850046624  -\n");
+}
+
+// H10306's facility x 65536 + card is the WG34 number and H10301's fields
+// the WG26 groups: the card columns are those of --from frame34 / frame26.
+TEST(CardFormatProgram, H10301AndH10306RowsFillTheCardColumns) {
+    const std::vector<std::string> cardColumns = {"--format", "csv", "--columns",
+                                                  "wg34,hex,wg26,facility,card,wg26_hex,frame26,frame34,note"};
+    const auto cardRows = [&](std::vector<std::string> args) {
+        args.insert(args.end(), cardColumns.begin(), cardColumns.end());
+        const auto result = RunCli(args);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        return RowsOf(result.out);
+    };
+    EXPECT_EQ(cardRows({"--from", "frame", "--wiegand", "H10306", "201AA0FA1"}),
+              cardRows({"--from", "frame34", "201AA0FA1"}));
+    EXPECT_EQ(cardRows({"--from", "fc-cn", "--wiegand", "H10306", "213/2000"}),
+              cardRows({"--from", "frame34", "201AA0FA1"}));
+    EXPECT_EQ(cardRows({"--from", "frame", "--wiegand", "H10301", "3AA0FA1"}), cardRows({"--from", "frame26", "3AA0FA1"}));
+    EXPECT_EQ(cardRows({"--from", "frame", "--wiegand", "H10301", "--top-byte", "0C", "3AA0FA1"}),
+              cardRows({"--from", "frame26", "--top-byte", "0C", "3AA0FA1"}));
+    const auto h10304 = cardRows({"--from", "fc-cn", "--wiegand", "H10304", "213/2000"});
+    ASSERT_EQ(h10304.size(), 1U);
+    for (const auto& [column, text] : h10304[0]) EXPECT_EQ(text, "") << column;
+}
+
+TEST(CardFormatProgram, RowsThatFailNameTheFieldTheBitOrTheLength) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"--from", "fc-cn", "--wiegand", "H10304"}, "666/524288",
+         "'666/524288': card 524288 is outside 0 to 524287, its 19 bits in H10304"},
+        {{"--from", "fc-cn", "--wiegand", "C1000-35"}, "4096/1",
+         "'4096/1': company 4096 is outside 0 to 4095, its 12 bits in C1000-35"},
+        {{"--from", "fc-cn", "--wiegand", "H10302"}, "1/2", "'1/2': H10302 takes its card number in decimal"},
+        {{"--from", "frame", "--wiegand", "H10304"}, "1029A0F4D3",
+         "'1029A0F4D3': parity bit 37 is wrong (odd parity over bits 19-36)"},
+        {{"--from", "frame", "--wiegand", "H10304"}, "029A0F4D2",
+         "'029A0F4D2': a 37-bit frame is written with 10 hex digits, not 9 (--bits 37 reads it with leading zeros)"},
+        {{"--from", "frame", "--wiegand", "H10301"}, "0b101", "'0b101': a 26-bit frame needs 26 binary digits, not 3"},
+        {{"--from", "frame"}, "12345678",
+         "'12345678': no card format fits 8 hex digits, which hold 29 to 32 bits (see --list-formats; --bits N sets "
+         "the length)"},
+        {{"--from", "frame"}, "", "empty line"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--format", "csv", "--columns", "format,cn"});
+        const auto result = RunCli(args, c.input + "\n");
+        EXPECT_EQ(result.exitStatus, 1) << c.input;
+        const auto rows = RowsOf(result.out);
+        ASSERT_EQ(rows.size(), 1U) << c.input;
+        EXPECT_EQ(rows[0].at("error"), c.error);
+        EXPECT_EQ(rows[0].at("cn"), "");
+        EXPECT_EQ(result.err, "kavrino-cli: line 1: " + c.error + "\n");
+    }
+    // --bits fixes the length, so leading zeros may be written.
+    const auto fixed = RunCli({"--from", "frame", "--bits", "37", "--format", "csv", "--columns", "format,cn",
+                               "0001029A0F4D2"});
+    EXPECT_EQ(fixed.exitStatus, 0) << fixed.err;
+    EXPECT_EQ(RowsOf(fixed.out).size(), 2U);
+}
+
+TEST(CardFormatProgram, UsageErrorsExitWithTwo) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--from", "fc-cn", "1/2"}, "--from fc-cn needs --wiegand ID"},
+        {{"--from", "frame", "--wiegand", "H1030", "1"}, "unknown card format 'H1030' in --wiegand (formats: H10301, "
+                                                         "H10306, C1000-35, H10304, H10302, C1000-48; see --list-formats)"},
+        {{"--wiegand", "H10301", "1"}, "--wiegand applies only to --from frame and --from fc-cn"},
+        {{"--bits", "26", "1"}, "--bits applies only to --from frame"},
+        {{"--from", "frame", "--wiegand", "H10301", "--bits", "34", "1"}, "--bits 34 does not fit --wiegand H10301"},
+        {{"--from", "frame", "--all-readings", "1"}, "--all-readings and --reverse-bytes apply to card numbers"},
+        {{"--columns", "wg34,frame", "1"}, "column 'frame' needs --from frame or --from fc-cn"},
+        {{"--from", "frame", "--bits", "65", "1"}, "--bits"},
+    };
+    for (const auto& [args, message] : cases) {
+        const auto result = RunCli(args);
+        EXPECT_EQ(result.exitStatus, 2) << message;
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(CardFormatProgram, ListFormatsNamesEveryFormatAndItsParity) {
+    const auto result = RunCli({"--list-formats"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    for (const std::string text :
+         {"H10301 26-bit, facility 8 + card 16\n  id: H10301 (also 26-bit), 26 bits\n  facility: bits 2-9, 0 to 255\n"
+          "  card: bits 10-25, 0 to 65535\n  parity: bit 1 even over bits 2-13, then bit 26 odd over bits 14-25\n",
+          "  id: H10306 (also 34-bit), 34 bits\n", "  id: H10304, 37 bits\n", "  id: H10302, 37 bits\n",
+          "  id: C1000-35 (also C1k35s, Corporate-1000-35), 35 bits\n  company: bits 3-14, 0 to 4095\n",
+          "  id: C1000-48 (also C1k48s, Corporate-1000-48), 48 bits\n",
+          "  parity: bit 2 even over bits 4-47 except 6, 9, ..., 45, then bit 48 odd over bits 3-46 except 5, 8, ..., "
+          "44, then bit 1 odd over bits 2-48\n"})
+        EXPECT_NE(result.out.find(text), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace kavrino::cli::testing
