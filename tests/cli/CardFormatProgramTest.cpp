@@ -60,7 +60,7 @@ TEST(CardFormatProgram, EveryFormatRoundTripsThroughItsFrame) {
         {"C1000-35", "4095 1048575", "4095", "1048575", "5FFFFFFFE"},  // worked out by hand
         {"c1k48s", "42069/42069", "42069", "42069", "00A4550148AB"},
         {"C1000-48", "4194303/8388607", "4194303", "8388607", "BFFFFFFFFFFF"},
-        {"C1000-48", "0/0", "0", "0", "800000000000"},
+        {"C1000-48", "0/0", "0", "0", "000000000001"},  // bit 48 set, so bit 1 is not
     };
     for (const Case& c : cases) {
         const auto written = RunCli({"--from", "fc-cn", "--wiegand", c.format, "--format", "csv", "--columns",
