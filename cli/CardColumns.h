@@ -13,6 +13,7 @@
 
 #include "CardConversions.h"
 #include "CardValue.h"
+#include "CliTexts.h"
 #include "FormatRows.h"
 #include "InputForms.h"
 
@@ -37,7 +38,29 @@ inline constexpr std::array kFormatColumns = {Column::Format, Column::Bits,     
 // H10301 and H10306 formats give.
 [[nodiscard]] bool IsCardValueColumn(Column column);
 
-[[nodiscard]] std::string_view ColumnName(Column column);
+[[nodiscard]] constexpr std::string_view ColumnName(Column column) {
+    switch (column) {
+        case Column::Input: return texts::kColumnInput;
+        case Column::Reading: return texts::kColumnReading;
+        case Column::Wg34: return texts::kColumnWg34;
+        case Column::Hex: return texts::kColumnHex;
+        case Column::Wg26: return texts::kColumnWg26;
+        case Column::Facility: return texts::kColumnFacility;
+        case Column::Card: return texts::kColumnCard;
+        case Column::Wg26Hex: return texts::kColumnWg26Hex;
+        case Column::Frame26: return texts::kColumnFrame26;
+        case Column::Frame34: return texts::kColumnFrame34;
+        case Column::Note: return texts::kColumnNote;
+        case Column::Format: return texts::kColumnFormat;
+        case Column::Bits: return texts::kColumnBits;
+        case Column::Fc: return texts::kColumnFc;
+        case Column::Cn: return texts::kColumnCn;
+        case Column::Frame: return texts::kColumnFrame;
+        case Column::FrameBin: return texts::kColumnFrameBin;
+        case Column::Parity: return texts::kColumnParity;
+    }
+    return texts::kColumnInput;
+}
 [[nodiscard]] std::optional<Column> ColumnFromName(std::string_view name);
 
 // The columns shown when --columns is not given; "reading" only with several

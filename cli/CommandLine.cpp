@@ -4,12 +4,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
 #include <sstream>
 #include <string_view>
 
 #include "BatchConversion.h"
 #include "CardFormats.h"
 #include "CliTexts.h"
+#include "ColumnList.h"
 #include "FormatRows.h"
 #include "OutputSink.h"
 
@@ -156,7 +158,12 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
                                    Column::Reading);
         }
     }
-    return RunBatch(options, cards, inputFd, outputFd, reportFd);
+    try {
+        return RunBatch(options, cards, inputFd, outputFd, reportFd);
+    } catch (const std::exception& error) {
+        WriteTo(reportFd, fmt::format(fmt::runtime(texts::kBatchStopped), texts::kProgramName, error.what()));
+        return kExitSomeRowFailed;
+    }
 }
 
 }  // namespace kavrino::cli

@@ -23,7 +23,7 @@
 
 namespace {
 
-using kavrino::cli::CardValue;
+using kavrino::CardValue;
 
 constexpr std::uint64_t kAllValues = std::uint64_t{1} << 32;
 constexpr std::uint64_t kLowThreeByteValues = std::uint64_t{1} << 24;
