@@ -194,6 +194,9 @@ inline constexpr std::string_view kHelpFooter =
     "and \"-\" in a table. A card that fails gives a row with its error, and a report on standard error "
     "naming its line (or argument) number; the other cards still convert. Give cards that start with \"-\" "
     "after \"--\".\n\n"
+    "With --from frame and no --wiegand, each line gives one row for each card format its length fits (d hex "
+    "digits: 4d-3 to 4d bits; 0b and N digits: N bits; --bits N: N bits), each with its parity verdict, those "
+    "that pass first; the line fails only when none passes.\n\n"
     "Exit status: 0 all cards converted, 1 some card failed (or input/output failed), 2 usage error.";
 
 }  // namespace kavrino::cli::texts

@@ -4,11 +4,12 @@
 #include <array>
 #include <span>
 
+#include "CardShape.h"
+
 namespace kavrino {
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr std::size_t kEscapedByteLength = 4;        // \xHH
 constexpr std::size_t kEscapedCodePointLength = 6;   // \uHHHH
 
@@ -128,7 +129,7 @@ Unit NextUnit(std::string_view text, std::size_t at, ControlCharacters controls)
 }
 
 void AppendHex(std::string& out, char32_t value, std::size_t digits) {
-    for (std::size_t digit = digits; digit-- > 0;) out += kHexDigits[(value >> (4 * digit)) & 0xFU];
+    for (std::size_t digit = digits; digit-- > 0;) out += kHexDigits[(value >> (static_cast<std::size_t>(kBitsPerHexDigit) * digit)) & 0xFU];
 }
 
 void AppendUnit(std::string& out, std::string_view bytes, const Unit& unit) {

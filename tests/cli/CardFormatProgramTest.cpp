@@ -212,6 +212,13 @@ TEST(CardFormatProgram, UsageErrorsExitWithTwo) {
     }
 }
 
+TEST(CardFormatProgram, HelpNamesTheFormatOptions) {
+    const auto help = RunCli({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    for (const std::string option : {"--wiegand", "--bits", "--list-formats", "fc-cn", "frame_bin", "parity verdict"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
 TEST(CardFormatProgram, ListFormatsNamesEveryFormatAndItsParity) {
     const auto result = RunCli({"--list-formats"});
     EXPECT_EQ(result.exitStatus, 0);
