@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "CardShape.h"
@@ -31,26 +32,27 @@ std::uint64_t DecimalValue(std::string_view digits) {
 }
 
 // Splits "666/31337", "666 , 31337" into its numbers: digits, then one
-// separator (blanks with at most one of / , : among them).
-bool SplitNumbers(std::string_view text, std::vector<std::string_view>& numbers) {
-    numbers.clear();
+// separator (blanks with at most one of / , : among them). Gives the count,
+// 0 for a text that is not that or holds more numbers than a format has fields.
+std::size_t SplitNumbers(std::string_view text, std::array<std::string_view, kMaxFormatFields>& numbers) {
+    std::size_t count = 0;
     std::size_t at = 0;
     while (true) {
         const std::size_t start = at;
         while (at < text.size() && IsDecimalDigit(text[at])) ++at;
-        if (at == start) return false;
-        numbers.push_back(text.substr(start, at - start));
-        if (at == text.size()) return true;
+        if (at == start || count == numbers.size()) return 0;
+        numbers[count++] = text.substr(start, at - start);
+        if (at == text.size()) return count;
         bool separatorSeen = false;
         const std::size_t separatorStart = at;
         while (at < text.size() && (IsBlank(text[at]) || IsFieldSeparator(text[at]))) {
             if (IsFieldSeparator(text[at])) {
-                if (separatorSeen) return false;
+                if (separatorSeen) return 0;
                 separatorSeen = true;
             }
             ++at;
         }
-        if (at == separatorStart) return false;
+        if (at == separatorStart) return 0;
     }
 }
 
@@ -101,14 +103,15 @@ std::string WrongParityText(const CardFormat& format, std::uint32_t wrong) {
 }
 
 bool ReadFieldsRow(const CardFormat& format, std::string_view text, FormatRow& row, std::string& error) {
-    thread_local std::vector<std::string_view> numbers;
-    if (!SplitNumbers(text, numbers) || numbers.size() != format.fields.size()) {
+    std::array<std::string_view, kMaxFormatFields> numbers;
+    const std::size_t count = SplitNumbers(text, numbers);
+    if (count == 0 || count != format.fields.size()) {
         if (format.fields.size() == 1)
             return Fail(error, fmt::format(texts::kErrorFieldExpected, text, format.id, FieldNames(format)));
         return Fail(error, fmt::format(texts::kErrorFieldsExpected, text, format.id, FieldNames(format)));
     }
     row = FormatRow{&format};
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const FormatField& field = format.fields[i];
         row.fields[i] = DecimalValue(numbers[i]);
         if (row.fields[i] > FieldMax(field))

@@ -40,7 +40,8 @@ struct CardRead {
 
 // Reads one input text (already trimmed) in one of kInputForms. Returns false, with `read.error`
 // set, when the text is not a card in `form`. `topByte` completes the value of
-// a form that carries only the low three bytes.
+// a form that carries only the low three bytes. The card-format forms give
+// rows of their own (FormatRows) and are never read here.
 bool ReadCard(InputForm form, std::string_view text, std::optional<std::uint8_t> topByte, CardRead& read);
 
 // "0C", "c", "0x0C": one byte in hex, for --top-byte.
