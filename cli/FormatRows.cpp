@@ -148,7 +148,7 @@ bool ReadFrameRows(const FormatChoice& choice, std::string_view text, std::vecto
                                        read.digits * kBitsPerHexDigit));
     }
     // Never one picked silently: all of them, those that pass first.
-    std::ranges::stable_partition(rows, [](const FormatRow& row) { return row.wrongParity == 0; });
+    std::stable_partition(rows.begin(), rows.end(), [](const FormatRow& row) { return row.wrongParity == 0; });
     if (rows.front().wrongParity != 0) return Fail(error, fmt::format(texts::kErrorNoCandidatePasses, text));
     return true;
 }
