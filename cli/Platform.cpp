@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "WideText.h"
 #endif
 
 namespace kavrino::cli::platform {
@@ -27,15 +29,6 @@ bool IsConsole(int fd) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-}
-
-std::string ToUtf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-    utf8.pop_back();  // the terminating zero
-    return utf8;
 }
 
 }  // namespace
@@ -65,7 +58,7 @@ void PrepareProcess(int& argc, char**& argv) {
     static std::vector<std::string> texts;
     static std::vector<char*> pointers;
     texts.clear();
-    for (int i = 0; i < count; ++i) texts.push_back(ToUtf8(wide[i]));
+    for (int i = 0; i < count; ++i) texts.push_back(kavrino::Utf8FromWide(wide[i]));
     LocalFree(wide);
     pointers.clear();
     for (std::string& text : texts) pointers.push_back(text.data());

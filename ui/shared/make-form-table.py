@@ -232,9 +232,8 @@ def read_form(path):
         if custom.findtext("extends") != base:
             fail("customwidgets", f"{custom_class} must extend {base}")
         custom_classes[custom_class] = (base, addition)
-    for section in ("customwidgets",):
-        for element in root.findall(section):
-            only_children(element, {"customwidget"}, section)
+    for element in root.findall("customwidgets"):
+        only_children(element, {"customwidget"}, "customwidgets")
     for section in ("resources", "connections"):
         for element in root.findall(section):
             if len(element):

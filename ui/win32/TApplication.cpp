@@ -20,7 +20,7 @@ std::wstring WithLineBreaks(std::wstring_view text) {
     broken.reserve(text.size() + text.size() / LongestUnbrokenRun + 1);
     std::size_t run = 0;
     for (const wchar_t unit : text) {
-        if (unit == L' ' || unit == L'\n') {
+        if (unit == L' ') {
             run = 0;
         } else if (!IS_LOW_SURROGATE(unit)) {
             // Never between the two halves of a character beyond U+FFFF.

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -163,6 +164,7 @@ private slots:
     void returnAndEnterClickTheFocusedButton_data();
     void returnAndEnterClickTheFocusedButton();
     void returnAndEnterInAFieldClickNothing();
+    void heldReturnClicksOnce();
     void longInputGivesAShortBoxThatFitsTheScreen_data();
     void longInputGivesAShortBoxThatFitsTheScreen();
 
@@ -609,40 +611,14 @@ void WindowTest::accessibleNames_data() {
     QTest::addColumn<QString>("accessibleName");
     QTest::addColumn<int>("role");
 
-    const int text = QAccessible::StaticText;
-    const int edit = QAccessible::EditableText;
-    const int button = QAccessible::Button;
-    QTest::newRow("Label1") << "Label1" << "说明:本程序适用于计算将10位WG34卡号,转换为8位WG26！" << text;
-    QTest::newRow("Label2") << "Label2" << "软件更新" << text;
-    QTest::newRow("Label3") << "Label3" << "8位10进制WG26卡号[必须8位]" << text;
-    QTest::newRow("Label4") << "Label4" << "注：请按照位数输入10进制卡号，不足位数时需前面填0补充！" << text;
-    QTest::newRow("Label5") << "Label5" << "WG34的16进制" << text;
-    QTest::newRow("Label6") << "Label6" << "WG26的16进制" << text;
-    QTest::newRow("Label7") << "Label7" << "====希望对一卡通系统整合的朋友有帮助！====20091226" << text;
-    QTest::newRow("Label8") << "Label8" << "10位10进制WG34卡号[必须10位]" << text;
-    QTest::newRow("Label9") << "Label9" << "请输入16进制" << text;
-    QTest::newRow("Label10") << "Label10" << kavrino::test::ExpectedContactLine() << text;
-    QTest::newRow("Button1") << "Button1" << "再转10进制" << button;
-    QTest::newRow("Button2") << "Button2" << "转为16进制" << button;
-    QTest::newRow("Button3") << "Button3" << "再转16进制" << button;
-    QTest::newRow("Button4") << "Button4" << "转10进制" << button;
-    QTest::newRow("Edit1") << "Edit1" << "WG34 card number, decimal" << edit;
-    QTest::newRow("Edit2") << "Edit2" << "WG26 card number, decimal" << edit;
-    QTest::newRow("Edit3") << "Edit3" << "WG34 byte 3 (most significant)" << edit;
-    QTest::newRow("Edit4") << "Edit4" << "WG34 byte 2" << edit;
-    QTest::newRow("Edit5") << "Edit5" << "WG34 byte 1" << edit;
-    QTest::newRow("Edit6") << "Edit6" << "WG34 byte 0 (least significant)" << edit;
-    QTest::newRow("Edit7") << "Edit7" << "WG26 hex, leading byte" << edit;
-    QTest::newRow("Edit8") << "Edit8" << "WG26 hex, 3-digit group" << edit;
-    QTest::newRow("Edit9") << "Edit9" << "WG26 hex, 5-digit group" << edit;
-    QTest::newRow("Edit10") << "Edit10" << "Typed hex byte 3 (most significant)" << edit;
-    QTest::newRow("Edit11") << "Edit11" << "Typed hex byte 2" << edit;
-    QTest::newRow("Edit12") << "Edit12" << "Typed hex byte 1" << edit;
-    QTest::newRow("Edit13") << "Edit13" << "Typed hex byte 0 (least significant)" << edit;
-    QTest::newRow("Edit14") << "Edit14" << "WG26 hex bytes, leading byte" << edit;
-    QTest::newRow("Edit15") << "Edit15" << "WG26 hex bytes, 3-digit group" << edit;
-    QTest::newRow("Edit16") << "Edit16" << "WG26 hex bytes, 5-digit group high byte" << edit;
-    QTest::newRow("Edit17") << "Edit17" << "WG26 hex bytes, 5-digit group low byte" << edit;
+    for (const kavrino::test::ExpectedControl& control : kavrino::test::ExpectedControls) {
+        const QString accessibleName = control.accessibleName != nullptr ? QString::fromUtf8(control.accessibleName)
+                                                                         : kavrino::test::ExpectedContactLine();
+        const int role = control.kind == kavrino::test::ExpectedKind::Edit     ? QAccessible::EditableText
+                         : control.kind == kavrino::test::ExpectedKind::Button ? QAccessible::Button
+                                                                               : QAccessible::StaticText;
+        QTest::newRow(control.name) << QString::fromUtf8(control.name) << accessibleName << role;
+    }
 }
 
 void WindowTest::accessibleNames() {
@@ -821,6 +797,37 @@ void WindowTest::returnAndEnterInAFieldClickNothing() {
     QTest::keyClick(Find("Button2"), Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(Find("Button2"), Qt::Key_Return, Qt::AltModifier);
     QCOMPARE(FieldTexts(), before);
+}
+
+void WindowTest::heldReturnClicksOnce() {
+    Find<QLineEdit>("Edit1")->setText("1");
+    Find<QLineEdit>("Edit6")->setText("77");
+    const QStringList before = FieldTexts();
+    Find("Button2")->setFocus(Qt::TabFocusReason);
+
+    // The keyboard's repeats of a held Return: no click.
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), /*autorep=*/true);
+        QApplication::sendEvent(Find("Button2"), &press);
+    }
+    QCOMPARE(FieldTexts(), before);
+
+    // A fresh press, held: one click, and one error box for a bad number.
+    QTest::keyPress(Find("Button2"), Qt::Key_Return);
+    QCOMPARE(Find<QLineEdit>("Edit6")->text(), QStringLiteral("01"));
+    QTest::keyRelease(Find("Button2"), Qt::Key_Return);
+    Find<QLineEdit>("Edit1")->setText("12x");
+    const SeenLongErrorBox box =
+        DismissAnyBoxDuring([&] { QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return); });
+    QVERIFY(box.seen);
+    const SeenLongErrorBox repeated = DismissAnyBoxDuring([&] {
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), /*autorep=*/true);
+            QApplication::sendEvent(Find("Button2"), &press);
+        }
+    });
+    QVERIFY2(!repeated.seen, qPrintable(repeated.text));
+    QTest::keyRelease(Find("Button2"), Qt::Key_Return);
 }
 
 void WindowTest::longInputGivesAShortBoxThatFitsTheScreen_data() {
