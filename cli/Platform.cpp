@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -67,9 +68,18 @@ void PrepareProcess(int& argc, char**& argv) {
     argv = pointers.data();
 }
 
+void EndOnClosedPipe() {
+    // The C library turns Windows' error into an errno that does not say it
+    // (ERROR_NO_DATA becomes EINVAL); the error itself is in _doserrno.
+    const unsigned long error = _doserrno;
+    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) _exit(ClosedPipeExitStatus);
+}
+
 #else
 
 void PrepareProcess(int& /*argc*/, char**& /*argv*/) {}
+
+void EndOnClosedPipe() {}
 
 #endif
 

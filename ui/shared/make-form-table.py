@@ -303,6 +303,17 @@ def cxx_string(text):
     return '"' + "".join(escaped) + '"'
 
 
+def caption_characters(controls):
+    """The characters beyond ASCII of every text the form shows, each once, in
+    order of appearance: what the window's face must be able to draw."""
+    seen = []
+    for control in controls:
+        for character in control["text"]:
+            if ord(character) > 0x7F and character not in seen:
+                seen.append(character)
+    return "".join(seen)
+
+
 def write_table(path, source, class_name, form_name, client, controls, tab_order):
     index_of = {control["name"]: index for index, control in enumerate(controls)}
     lines = [
@@ -355,6 +366,10 @@ def write_table(path, source, class_name, form_name, client, controls, tab_order
         f"inline constexpr std::array<int, {len(tab_order)}> TabOrder{{{{"
         + ", ".join(str(index_of[name]) for name in tab_order)
         + "}};",
+        "",
+        "// The characters beyond ASCII of the texts, each once (UTF-8): a face",
+        "// that lacks any of them would draw boxes.",
+        f"inline constexpr char CaptionCharacters[] = {cxx_string(caption_characters(controls))};",
         "",
         "}  // namespace kavrino::form::Unit1",
         "",

@@ -46,14 +46,12 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
     InitCommonControlsEx(&controls);
 }
 
-// Forms go in reverse order of creation, the main window last.
-TApplication::~TApplication() {
-    while (!forms_.empty()) {
-        forms_.pop_back();
-    }
-}
+TApplication::~TApplication() = default;
 
-HWND TApplication::MainWindow() const { return forms_.empty() ? nullptr : forms_.front()->Handle(); }
+HWND TApplication::MainWindow() const {
+    const TCustomForm* main = forms_.Main();
+    return main == nullptr ? nullptr : main->Handle();
+}
 
 int TApplication::Run(int showCommand) {
     const HWND mainWindow = MainWindow();

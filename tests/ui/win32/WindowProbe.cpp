@@ -50,8 +50,10 @@ using kavrino::test::ExpectedControl;
 using kavrino::test::ExpectedKind;
 using Failures = std::vector<std::string>;
 
-const std::string ExpectedCaption = std::string("Kavrino转换器0.3.2---") + KAVRINO_TEST_MAKER_EMAIL;
-const std::string ExpectedTitle = std::string("Kavrino转换器0.3.2___by:") + KAVRINO_TEST_WEB_DOMAIN;
+// Put together as the window must show them, from the version and the maker's
+// texts the build was configured with.
+const std::string ExpectedCaption = std::string("Kavrino转换器") + KAVRINO_TEST_VERSION + "---" + KAVRINO_TEST_MAKER_EMAIL;
+const std::string ExpectedTitle = std::string("Kavrino转换器") + KAVRINO_TEST_VERSION + "___by:" + KAVRINO_TEST_WEB_DOMAIN;
 const std::string ExpectedContactLine = std::string("QQ：") + KAVRINO_TEST_MAKER_QQ;
 
 std::wstring Wide(std::string_view text) {
