@@ -43,7 +43,7 @@ void OutputSink::WriteAll(std::string_view text) {
         const ssize_t result = ::write(fd_, text.data() + written, text.size() - written);
         if (result < 0) {
             if (errno == EINTR) continue;
-            platform::EndOnClosedPipe();
+            platform::EndOnClosedPipe(fd_);
             error_ = errno;
             break;
         }

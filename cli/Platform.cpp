@@ -68,18 +68,23 @@ void PrepareProcess(int& argc, char**& argv) {
     argv = pointers.data();
 }
 
-void EndOnClosedPipe() {
+void EndOnClosedPipe(int fd) {
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_PIPE) return;
     // The C library turns Windows' error into an errno that does not say it
-    // (ERROR_NO_DATA becomes EINVAL); the error itself is in _doserrno.
+    // (EINVAL); the error itself is in _doserrno. Windows says ERROR_NO_DATA
+    // ("the pipe is being closed"), wine ERROR_PIPE_NOT_CONNECTED. A write
+    // that went only part of the way, which on a blocking pipe happens only
+    // when its reader goes meanwhile, fails with no error of Windows' (0).
     const unsigned long error = _doserrno;
-    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) _exit(ClosedPipeExitStatus);
+    if (error == 0 || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)
+        _exit(ClosedPipeExitStatus);
 }
 
 #else
 
 void PrepareProcess(int& /*argc*/, char**& /*argv*/) {}
 
-void EndOnClosedPipe() {}
+void EndOnClosedPipe(int /*fd*/) {}
 
 #endif
 
