@@ -127,16 +127,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 template <typename Control>
 void TForm1::ConnectClick(Control* control, Handler handler) {
-    connect(control, &Control::clicked, this, [this, handler] { CallAtEdge(handler); });
-}
-
-void TForm1::CallAtEdge(Handler handler) {
-    // Exceptions must not unwind through Qt's signal delivery.
-    try {
-        (this->*handler)();
-    } catch (const std::exception& error) {
-        application_.HandleException(error);
-    }
+    connect(control, &Control::clicked, this, [this, handler] { ClickAtEdge(handler); });
 }
 
 void TForm1::RunConversion(Conversion convert) {

@@ -25,12 +25,10 @@ protected:
 
 private:
     friend class form::TFormClicks<TForm1>;
-    using Handler = void (TForm1::*)();
     using Conversion = void (*)(CardFields&);
 
     template <typename Control>
     void ConnectClick(Control* control, Handler handler);
-    void CallAtEdge(Handler handler);
     void RunConversion(Conversion convert);
     QLineEdit* FindField(const char* name) const;
     void OpenUpdatePage();

@@ -7,6 +7,7 @@
 // each window only maps these onto its toolkit. No toolkit here.
 
 #include <array>
+#include <exception>
 #include <string_view>
 
 #include "CardConversions.h"
@@ -34,10 +35,9 @@ inline constexpr std::string_view ActiveCaptionLabel = "Label2";
 inline constexpr std::string_view ContactLabel = "Label10";
 
 // The click handlers of the converter form, for a `Form` that has
-// RunConversion(void (*)(CardFields&)) and OpenUpdatePage(). The conversions
-// throw EConvertError on a text that does not read as a number, before any
-// field changes; the window catches at the edge of its toolkit's event
-// delivery and hands the error to the application.
+// RunConversion(void (*)(CardFields&)), OpenUpdatePage() and an application_
+// with HandleException(). The conversions throw EConvertError on a text that
+// does not read as a number, before any field changes.
 template <typename Form>
 class TFormClicks {
 public:
@@ -55,6 +55,17 @@ public:
     };
     // Which control's click calls which handler; a click anywhere else does
     // nothing.
+    // Calls a handler from the toolkit's event delivery, which exceptions
+    // must not unwind through: an error goes to the application, which shows
+    // it.
+    void ClickAtEdge(Handler handler) {
+        try {
+            (this->*handler)();
+        } catch (const std::exception& error) {
+            Self().application_.HandleException(error);
+        }
+    }
+
     static constexpr std::array<ClickBinding, 6> ClickBindings{{
         {"Button1", &TFormClicks::Button1Click},
         {"Button2", &TFormClicks::Button2Click},

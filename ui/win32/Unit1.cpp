@@ -454,7 +454,7 @@ void TForm1::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     for (const ClickBinding& binding : ClickBindings) {
         if (binding.control == control->name) {
-            CallAtEdge(binding.handler);
+            ClickAtEdge(binding.handler);
             return;
         }
     }
@@ -472,15 +472,6 @@ LRESULT TForm1::OnControlColour(HDC dc, HWND control) const {
     SetTextColor(dc, colour);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-}
-
-void TForm1::CallAtEdge(Handler handler) {
-    // Exceptions must not unwind through Windows' message dispatch.
-    try {
-        (this->*handler)();
-    } catch (const std::exception& error) {
-        application_.HandleException(error);
-    }
 }
 
 void TForm1::RunConversion(Conversion convert) {

@@ -33,7 +33,6 @@ public:
 
 private:
     friend class form::TFormClicks<TForm1>;
-    using Handler = void (TForm1::*)();
     using Conversion = void (*)(CardFields&);
     static constexpr std::size_t ControlCount = form::Unit1::Controls.size();
 
@@ -61,7 +60,6 @@ private:
     void FitFrame(UINT dpi);
     void OnCommand(WPARAM wParam, LPARAM lParam);
     LRESULT OnControlColour(HDC dc, HWND control) const;
-    void CallAtEdge(Handler handler);
     void RunConversion(Conversion convert);
     void OpenUpdatePage();
     const form::Control* ControlOf(HWND control) const;
