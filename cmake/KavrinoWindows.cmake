@@ -16,16 +16,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${KAVRINO_WINE_RUN}")
 # A Windows program is installed into one folder with everything it needs.
 set(CMAKE_INSTALL_BINDIR "." CACHE STRING "Where the programs go in the installation folder")
 
-# Test discovery runs the test programs at build time; the first run boots the
-# prefix, so that happens here, once, with its output out of the way.
-if(KAVRINO_BUILD_TESTS AND NOT EXISTS "${KAVRINO_WINE_PREFIX}/.kavrino-ready")
-    message(STATUS "Booting the wine prefix ${KAVRINO_WINE_PREFIX}")
-    execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/wine-prefix" up "${KAVRINO_WINE_PREFIX}"
-        RESULT_VARIABLE kavrino_wine_boot_result)
-    if(NOT kavrino_wine_boot_result EQUAL 0)
-        message(FATAL_ERROR "Could not boot the wine prefix (wine64 installed?)")
-    endif()
-endif()
+# Configuring and building start no wine: the Windows test programs list
+# their tests when ctest runs them (tests/CMakeLists.txt), and the prefix is
+# booted by the first program that runs in it (scripts/wine-run).
 
 # CLI11, nlohmann-json and fmt are header-only. Debian ships their headers for
 # the host in /usr/include, which must not be on the target's include path
