@@ -1,104 +1,16 @@
-// kavrino-cli: reads the command line and hands the batch to RunBatch.
+// kavrino-cli: hands the command line to RunCommandLine.
 
-#include <CLI/CLI.hpp>
-#include <fmt/format.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
-#include "BatchConversion.h"
-#include "CliTexts.h"
+#include "CommandLine.h"
 #include "Platform.h"
-
-namespace {
-
-using namespace kavrino::cli;
-
-int UsageError(const std::string& message) {
-    fmt::print(stderr, fmt::runtime(texts::kUsageReport), texts::kProgramName, message);
-    return kExitUsage;
-}
-
-std::vector<std::string> FormNames() {
-    std::vector<std::string> names;
-    for (const InputForm form : kInputForms) names.emplace_back(InputFormName(form));
-    return names;
-}
-
-std::vector<std::string> FormatNames() {
-    std::vector<std::string> names;
-    for (const OutputFormat format : {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl})
-        names.emplace_back(OutputFormatName(format));
-    return names;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     kavrino::cli::platform::PrepareProcess(argc, argv);
-    CLI::App app{std::string(texts::kHelpDescription), std::string(texts::kProgramName)};
-    app.set_version_flag("--version", fmt::format("{} {}", texts::kProgramName, KAVRINO_VERSION));
-    app.footer(std::string(texts::kHelpFooter));
-
-    std::vector<std::string> cards;
-    std::string from(InputFormName(InputForm::Wg34));
-    std::string topByte;
-    std::string columns;
-    std::string format(OutputFormatName(OutputFormat::Table));
-    bool reverseBytes = false;
-    bool allReadings = false;
-    bool csvRaw = false;
-
-    app.add_option("--from", from, std::string(texts::kHelpFrom))->check(CLI::IsMember(FormNames()));
-    app.add_option("--top-byte", topByte, std::string(texts::kHelpTopByte))->type_name("HH");
-    auto* reverseOption = app.add_flag("--reverse-bytes", reverseBytes, std::string(texts::kHelpReverseBytes));
-    app.add_flag("--all-readings", allReadings, std::string(texts::kHelpAllReadings))->excludes(reverseOption);
-    app.add_option("--columns", columns, std::string(texts::kHelpColumns))->type_name("LIST");
-    app.add_option("--format", format,
-                   fmt::format(fmt::runtime(texts::kHelpFormat), kTableMaxCellColumns, kTableMaxTextColumns))
-        ->check(CLI::IsMember(FormatNames()));
-    app.add_flag("--csv-raw", csvRaw, std::string(texts::kHelpCsvRaw));
-    app.add_option("CARD", cards, std::string(texts::kHelpCards));
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return error.get_exit_code() == 0 ? code : kExitUsage;
-    }
-
-    BatchOptions options;
-    options.from = *InputFormFromName(from);
-    options.format = *OutputFormatFromName(format);
-    options.reverseBytes = reverseBytes;
-    options.allReadings = allReadings;
-    if (csvRaw) {
-        if (options.format != OutputFormat::Csv) return UsageError(std::string(texts::kUsageCsvRawNotCsv));
-        options.csvEchoCells = CsvEchoCells::Raw;
-    }
-    if (!app.get_option("--top-byte")->empty()) {
-        if (!CarriesOnlyLowThreeBytes(options.from)) return UsageError(std::string(texts::kUsageTopByteNotNeeded));
-        options.topByte = ParseTopByte(topByte);
-        if (!options.topByte) return UsageError(fmt::format(fmt::runtime(texts::kUsageBadTopByte), topByte));
-    }
-    if (app.get_option("--columns")->empty()) {
-        options.columns = DefaultColumns(allReadings);
-    } else {
-        std::string error;
-        auto chosen = ParseColumnList(columns, error);
-        if (!chosen) return UsageError(error);
-        options.columns = std::move(*chosen);
-        // Rows of one card must be told apart.
-        if (allReadings && std::find(options.columns.begin(), options.columns.end(), Column::Reading) ==
-                               options.columns.end()) {
-            const auto input = std::find(options.columns.begin(), options.columns.end(), Column::Input);
-            options.columns.insert(input == options.columns.end() ? options.columns.begin() : input + 1,
-                                   Column::Reading);
-        }
-    }
-    return RunBatch(options, cards, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return kavrino::cli::RunCommandLine(std::move(arguments), STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
 }
