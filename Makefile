@@ -91,6 +91,10 @@ serve-web: web
 	@echo "Serving $(WEB_SITE) on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
 	cd $(WEB_SITE) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
 
-# The core's and the window rules' tests under node, the page in chromium.
+# The core's, the window rules' and kavrino-cli's tests under node, the wasm
+# kavrino-cli against the native one (built here by the default preset), the
+# page in chromium.
 test-web: web-build
+	cmake --preset default
+	cmake --build --preset default --target kavrino-cli
 	ctest --preset web

@@ -24,6 +24,13 @@ namespace {
 // Below this many lines in a block, splitting it over threads costs more than it saves.
 constexpr std::size_t kParallelMinLines = 4096;
 constexpr unsigned kMaxThreads = 8;
+// WebAssembly without pthreads has no helper threads: the batch runs on the
+// calling thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHasThreads = false;
+#else
+constexpr bool kHasThreads = true;
+#endif
 // How a block is shared: the reading thread takes kMainShareWeight parts,
 // each helper kHelperShareWeight.
 constexpr std::size_t kMainShareWeight = 2;
@@ -46,6 +53,7 @@ unsigned UsableCores() {
 }
 
 unsigned ThreadCount(const BatchOptions& options) {
+    if (!kHasThreads) return 1;
     if (options.threads != 0) return options.threads;
     return std::clamp(UsableCores(), 1U, kMaxThreads);
 }
