@@ -125,4 +125,10 @@
     first.focus();
   }
   KavrinoCore().then(start);
+
+  // Once opened, the page works offline (service-worker.js); a page opened
+  // from a file has no service worker, and needs none.
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("service-worker.js");
+  }
 })();
