@@ -181,7 +181,7 @@
     const chosenFormat = format.value;
     const input = chosenFile ?? new Blob([paste.value], { type: "text/plain" });
     const list = argumentList();
-    worker = new Worker("batch-worker.js");
+    worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
     setRunning(true);
     progress.value = 0;
     status.textContent = "转换中…";

@@ -4,7 +4,11 @@
 // leaves in chunks, so the wasm memory stays flat however long the list.
 "use strict";
 
-importScripts("kavrino-batch.js");
+// The one-file page builds this worker with the batch module and its wasm
+// already inside.
+if (typeof KavrinoBatch === "undefined") {
+  importScripts("kavrino-batch.js");
+}
 
 // How much of the input one read hands the row code, and how much output
 // the preview shows.
@@ -82,6 +86,9 @@ function device(module, name, minor, operations) {
 }
 
 const ready = KavrinoBatch({
+  ...(self.KavrinoBatchWasm
+    ? { wasmBinary: Uint8Array.from(atob(self.KavrinoBatchWasm), (character) => character.charCodeAt(0)) }
+    : {}),
   preRun: [(module) => {
     device(module, "kavrino-input", 0, { read: readInput });
     device(module, "kavrino-output", 1, { write: writeOutput });

@@ -124,7 +124,12 @@
   if (first) {
     first.focus();
   }
-  KavrinoCore().then(start);
+  // The one-file page carries its wasm inside (see make-one-file.py).
+  const inlineWasm = document.getElementById("KavrinoCoreWasm");
+  const coreOptions = inlineWasm
+    ? { wasmBinary: Uint8Array.from(atob(inlineWasm.textContent.trim()), (character) => character.charCodeAt(0)) }
+    : {};
+  KavrinoCore(coreOptions).then(start);
 
   // Once opened, the page works offline (service-worker.js); a page opened
   // from a file has no service worker, and needs none.

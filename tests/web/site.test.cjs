@@ -145,3 +145,29 @@ test("the policy refuses scripts and requests to other hosts", async () => {
     await browser.close();
   }
 });
+
+test("the one-file page opens from a file and converts a card and a list", async () => {
+  const onePage = process.env.KAVRINO_WEB_ONE_FILE;
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await page.goto(`file://${onePage}`);
+    await page.waitForSelector("#Form1[data-ready]");
+    assert.equal(await page.evaluate(() => document.querySelectorAll("script[src], link[href]").length), 0);
+    await page.click("#Button4");
+    assert.equal(await page.inputValue("#Edit1"), "212287057");
+    await page.fill("#Edit1", "x");
+    await page.click("#Button2");
+    await page.locator("#ErrorBox").waitFor({ state: "visible" });
+    assert.equal(await page.textContent("#ErrorBoxText"), "'x' is not a valid integer value.");
+    await page.click("#ErrorBoxOk");
+    await page.fill("#BatchPaste", "12345\n=1\n");
+    await page.selectOption("#BatchFormat", "csv");
+    await page.click("#BatchRun");
+    await page.waitForSelector("#Batch[data-status]");
+    assert.equal(await page.getAttribute("#Batch", "data-status"), "1");
+    assert.match(await page.textContent("#BatchPreview"), /00003039/);
+  } finally {
+    await browser.close();
+  }
+});
