@@ -71,7 +71,7 @@ WEB_SITE := $(WEB_BUILD)/web/site
 WEB_PORT ?= 8000
 WEB_SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: web-deps web-build web serve-web test-web
+.PHONY: web-deps web-build web serve-web test-web bench-web
 
 web-deps: deps
 	@command -v npm >/dev/null 2>&1 || DEBIAN_FRONTEND=noninteractive $(WEB_SUDO) apt-get install -y --no-install-recommends npm
@@ -98,3 +98,10 @@ test-web: web-build
 	cmake --preset default
 	cmake --build --preset default --target kavrino-cli
 	ctest --preset web
+
+# The page's start-up and batch speed against their baselines, in one run.
+bench-web: web-build
+	cmake --preset default
+	cmake --build --preset default --target kavrino-cli
+	NODE_PATH=$(WEB_BUILD)/tests/web/npm/node_modules KAVRINO_WEB_SITE=$(CURDIR)/$(WEB_SITE) \
+	    KAVRINO_NATIVE_CLI=$(CURDIR)/build/default/cli/kavrino-cli node bench/web/page-bench.cjs

@@ -117,6 +117,7 @@
       button.addEventListener("click", () => click(index));
     }
     form.dataset.ready = "true";
+    performance.mark("kavrino-ready");
   }
 
   // The focus starts in Edit1, its text selected.

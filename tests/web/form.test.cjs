@@ -128,7 +128,7 @@ describe("desktop", () => {
       assert.equal(seen.text, control.text ?? expected.ContactLine(), control.name);
     }
     if (ScreenshotFolder) {
-      await page.locator("#Form1").screenshot({ path: path.join(ScreenshotFolder, "web-desktop.png") });
+      await page.screenshot({ path: path.join(ScreenshotFolder, "web-desktop.png"), fullPage: true });
     }
   });
 
