@@ -7,9 +7,10 @@ find_program(KAVRINO_NODE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${KAVRINO_NODE};--no-experimental-fetch" CACHE STRING
     "How the wasm programs of this build run here" FORCE)
 
-# The core reports bad input by throwing EConvertError.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# The core reports bad input by throwing EConvertError: wasm's own exceptions,
+# which chromium and node run natively.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 
 # Programs run under node see the host's files (the tests read their corpora
 # and fixtures); the page's own module turns this off again.
