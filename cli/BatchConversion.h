@@ -5,6 +5,7 @@
 // and a report, and the rest go on.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,10 +34,6 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitSomeRowFailed = 1;  // also: the input could not be read or the output written
 inline constexpr int kExitUsage = 2;
 
-// "wg34,hex,wg26" -> the columns; nullopt, with `error` set, for a name that
-// is not a column.
-[[nodiscard]] std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::string& error);
-
 // Converts one card text into its row(s). One converter a thread.
 class RowConverter {
 public:
@@ -59,9 +56,15 @@ private:
     CardTexts texts_;
 };
 
+// Makes the formatter of each thread of a batch; a test can hand in its own.
+using RowFormatterFactory = std::function<std::unique_ptr<RowFormatter>(const BatchOptions&)>;
+[[nodiscard]] std::unique_ptr<RowFormatter> MakeBatchRowFormatter(const BatchOptions& options);
+
 // Runs the batch over `cards`, or over the lines of `inputFd` when there are
-// none. Returns the exit status: kExitSuccess or kExitSomeRowFailed.
+// none. Returns the exit status: kExitSuccess or kExitSomeRowFailed. What
+// else goes wrong (memory running out) is thrown, once every thread of the
+// batch has stopped.
 int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards, int inputFd, int outputFd,
-             int reportFd);
+             int reportFd, const RowFormatterFactory& makeFormatter = MakeBatchRowFormatter);
 
 }  // namespace kavrino::cli

@@ -40,23 +40,6 @@ void AssignFrame(std::string& text, const WiegandLayout& layout, std::uint64_t f
 
 }  // namespace
 
-std::string_view ColumnName(Column column) {
-    switch (column) {
-        case Column::Input: return texts::kColumnInput;
-        case Column::Reading: return texts::kColumnReading;
-        case Column::Wg34: return texts::kColumnWg34;
-        case Column::Hex: return texts::kColumnHex;
-        case Column::Wg26: return texts::kColumnWg26;
-        case Column::Facility: return texts::kColumnFacility;
-        case Column::Card: return texts::kColumnCard;
-        case Column::Wg26Hex: return texts::kColumnWg26Hex;
-        case Column::Frame26: return texts::kColumnFrame26;
-        case Column::Frame34: return texts::kColumnFrame34;
-        case Column::Note: return texts::kColumnNote;
-    }
-    return texts::kColumnInput;
-}
-
 std::optional<Column> ColumnFromName(std::string_view name) {
     for (const Column column : kAllColumns)
         if (ColumnName(column) == name) return column;

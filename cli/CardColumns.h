@@ -12,6 +12,7 @@
 
 #include "CardConversions.h"
 #include "CardValue.h"
+#include "CliTexts.h"
 #include "InputForms.h"
 
 namespace kavrino::cli {
@@ -23,7 +24,22 @@ inline constexpr std::array kAllColumns = {Column::Input,    Column::Reading, Co
                                            Column::Wg26,     Column::Facility, Column::Card,   Column::Wg26Hex,
                                            Column::Frame26,  Column::Frame34, Column::Note};
 
-[[nodiscard]] std::string_view ColumnName(Column column);
+[[nodiscard]] constexpr std::string_view ColumnName(Column column) {
+    switch (column) {
+        case Column::Input: return texts::kColumnInput;
+        case Column::Reading: return texts::kColumnReading;
+        case Column::Wg34: return texts::kColumnWg34;
+        case Column::Hex: return texts::kColumnHex;
+        case Column::Wg26: return texts::kColumnWg26;
+        case Column::Facility: return texts::kColumnFacility;
+        case Column::Card: return texts::kColumnCard;
+        case Column::Wg26Hex: return texts::kColumnWg26Hex;
+        case Column::Frame26: return texts::kColumnFrame26;
+        case Column::Frame34: return texts::kColumnFrame34;
+        case Column::Note: return texts::kColumnNote;
+    }
+    return texts::kColumnInput;
+}
 [[nodiscard]] std::optional<Column> ColumnFromName(std::string_view name);
 
 // The columns shown when --columns is not given; "reading" only with several

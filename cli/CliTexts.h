@@ -92,6 +92,8 @@ inline constexpr std::string_view kUsageCsvRawNotCsv = "--csv-raw applies only t
 inline constexpr std::string_view kUsageReport = "{}: {}\nRun with --help for more information.\n";
 inline constexpr std::string_view kReadFailed = "{}: cannot read standard input: {}\n";
 inline constexpr std::string_view kWriteFailed = "{}: cannot write standard output: {}\n";
+// Anything else that stops a batch (memory running out), with what it says.
+inline constexpr std::string_view kBatchStopped = "{}: stopped: {}\n";
 
 // Command-line help. kHelpFormat takes the table's two cell limits.
 inline constexpr std::string_view kHelpDescription =

@@ -4,11 +4,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
 #include <sstream>
 #include <string_view>
 
 #include "BatchConversion.h"
 #include "CliTexts.h"
+#include "ColumnList.h"
 #include "OutputSink.h"
 
 namespace kavrino::cli {
@@ -107,7 +109,12 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
                                    Column::Reading);
         }
     }
-    return RunBatch(options, cards, inputFd, outputFd, reportFd);
+    try {
+        return RunBatch(options, cards, inputFd, outputFd, reportFd);
+    } catch (const std::exception& error) {
+        WriteTo(reportFd, fmt::format(fmt::runtime(texts::kBatchStopped), texts::kProgramName, error.what()));
+        return kExitSomeRowFailed;
+    }
 }
 
 }  // namespace kavrino::cli

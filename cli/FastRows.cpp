@@ -189,6 +189,19 @@ bool FastReadCard(InputForm form, std::string_view text, std::optional<std::uint
     return false;
 }
 
+namespace {
+
+// A JSON row's key goes into one fixed piece before its cell: a column name
+// too long for it is a fault of the build, not of a row.
+constexpr bool EveryJsonKeyFits(std::size_t pieceBytes) {
+    constexpr std::size_t kQuotesColonAndSeparator = 4;  // ,"name":
+    return std::all_of(kAllColumns.begin(), kAllColumns.end(), [pieceBytes](Column column) {
+        return ColumnName(column).size() + kQuotesColonAndSeparator <= pieceBytes;
+    });
+}
+
+}  // namespace
+
 std::unique_ptr<FastRowWriter> FastRowWriter::ForOptions(const BatchOptions& options) {
     if (options.format == OutputFormat::Table || options.allReadings || options.columns.empty()) return nullptr;
     if (std::find(options.columns.begin(), options.columns.end(), Column::Reading) != options.columns.end())
@@ -200,6 +213,7 @@ std::unique_ptr<FastRowWriter> FastRowWriter::ForOptions(const BatchOptions& opt
 
 FastRowWriter::FastRowWriter(const BatchOptions& options, bool json)
     : from_(options.from), topByte_(options.topByte), reverseBytes_(options.reverseBytes), json_(json) {
+    static_assert(EveryJsonKeyFits(kPieceBytes), "a column name is too long for a fast JSON row's key piece");
     bool first = true;
     for (const Column column : options.columns) {
         Step step{column};
@@ -207,7 +221,7 @@ FastRowWriter::FastRowWriter(const BatchOptions& options, bool json)
             std::string key = first ? "{\"" : ",\"";
             key += ColumnName(column);
             key += "\":";
-            step.beforeSize = std::min(key.size(), kPieceBytes);  // the longest name leaves room
+            step.beforeSize = key.size();
             std::memcpy(step.before.data(), key.data(), step.beforeSize);
         } else {
             step.commaAfter = true;

@@ -137,9 +137,8 @@ bool ReadHex(std::string_view text, CardRead& read) {
     fields.Edit12 = fieldTexts[2];
     fields.Edit13 = fieldTexts[3];
     ConvertHexBytesToWg34Decimal(fields);
-    const auto number = TryParseInteger64(fields.Edit1);
-    if (!number) return Fail(read, InvalidIntegerMessage(fields.Edit1));
-    read.value = CardValue{static_cast<std::uint32_t>(*number), true};
+    // Edit1 now holds the decimal number the window writes there.
+    read.value = CardValue{static_cast<std::uint32_t>(ParseInteger64(fields.Edit1)), true};
     return true;
 }
 

@@ -67,16 +67,4 @@ void AppendFormulaGuardedCsvField(std::string& out, std::string_view field);
 // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 
-// Non-printing bytes of `text` as \xNN, so that a terminal shows the input
-// without acting on it: C0 controls, DEL, C1 controls (U+0080 to U+009F) and
-// bytes that are not UTF-8. Everything else is copied as it is.
-[[nodiscard]] std::string EscapeForTerminal(std::string_view text);
-
-// Appends `text` as EscapeForTerminal shows it, in at most `maxColumns`
-// terminal columns: a longer text keeps its start and its end, joined by
-// "…", cut only between characters. Returns the columns used. Wide (East
-// Asian) characters take two columns; combining marks take none but count
-// one towards the limit, so the text kept is short in bytes too.
-std::size_t AppendForTerminal(std::string& out, std::string_view text, std::size_t maxColumns);
-
 }  // namespace kavrino::cli

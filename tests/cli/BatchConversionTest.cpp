@@ -5,8 +5,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "ColumnList.h"
 
 namespace kavrino::cli {
 namespace {
@@ -88,6 +92,44 @@ TEST(RunBatch, SharingTheWorkOverThreadsChangesNothing) {
     }
 }
 
+// A formatter that fails as running out of memory would, on the row of one
+// input text, whichever thread writes it.
+class FailingFormatter final : public RowFormatter {
+public:
+    FailingFormatter(const BatchOptions& options, std::string failOn)
+        : inner_(MakeBatchRowFormatter(options)), failOn_(std::move(failOn)) {}
+    void Begin(std::string& out) override { inner_->Begin(out); }
+    void Row(const RowView& row, std::string& out) override {
+        if (row.input == failOn_) throw std::runtime_error("formatter failed");
+        inner_->Row(row, out);
+    }
+    [[nodiscard]] bool RowsAreIndependent() const override { return true; }
+
+private:
+    std::unique_ptr<RowFormatter> inner_;
+    std::string failOn_;
+};
+
+TEST(RunBatch, AFailureInsideTheBatchStopsEveryThreadBeforeItIsThrown) {
+    // Plain digit lines take the fast way past the formatter; the one word
+    // goes to it, in the reading thread's share (line 1) or a helper's.
+    for (const int failingLine : {1, 9000, 19999}) {
+        std::string input;
+        for (int line = 1; line <= 20000; ++line) input += line == failingLine ? "fail here\n" : "0013961168\n";
+        BatchOptions options;
+        options.format = OutputFormat::Csv;
+        options.threads = 3;
+        MemoryFile in(input);
+        MemoryFile out;
+        MemoryFile reports;
+        const auto makeFormatter = [](const BatchOptions& batch) -> std::unique_ptr<RowFormatter> {
+            return std::make_unique<FailingFormatter>(batch, "fail here");
+        };
+        EXPECT_THROW(RunBatch(options, {}, in.Fd(), out.Fd(), reports.Fd(), makeFormatter), std::runtime_error)
+            << "line " << failingLine;
+    }
+}
+
 TEST(RunBatch, ExitsWithSuccessWhenEveryCardConverted) {
     BatchOptions options;
     options.format = OutputFormat::Csv;
@@ -143,12 +185,6 @@ TEST(ParseColumnList, ReadsNamesInTheGivenOrder) {
               "input,reading,wg34,hex,wg26,facility,card,wg26_hex,frame26,frame34,note)");
     EXPECT_FALSE(ParseColumnList("", error).has_value());
     EXPECT_EQ(error, "--columns needs at least one column");
-}
-
-TEST(EscapeForTerminal, ShowsControlBytesAsHex) {
-    EXPECT_EQ(EscapeForTerminal("plain 'text'"), "plain 'text'");
-    EXPECT_EQ(EscapeForTerminal("\x1b[2J\t\x7f"), "\\x1B[2J\\x09\\x7F");
-    EXPECT_EQ(EscapeForTerminal("caf\xC3\xA9"), "caf\xC3\xA9");
 }
 
 }  // namespace

@@ -25,14 +25,22 @@ bool HasTerminalControls(const std::string& text) {
 const std::string kTitleAndClear = "\x1b]0;pwned\x07\x1b[2J12";
 
 TEST(HostileInput, TableShowsControlBytesEscapedWhileCsvAndJsonStayExact) {
-    const auto table = RunCli({"--columns", "input,wg34"}, kTitleAndClear + "\n\x9b" "31m\n\xc2\x9b" "2J\n7\n");
+    // A right-to-left override would turn round what the terminal shows after it.
+    const std::string rightToLeftOverride = "\xE2\x80\xAE";
+    const auto table = RunCli({"--columns", "input,wg34"},
+                              kTitleAndClear + "\n\x9b" "31m\n\xc2\x9b" "2J\n" + rightToLeftOverride + "12\n7\n");
     EXPECT_EQ(table.exitStatus, 1);
     EXPECT_FALSE(HasTerminalControls(table.out)) << table.out;
+    EXPECT_FALSE(HasTerminalControls(table.err)) << table.err;
+    EXPECT_EQ(table.out.find(rightToLeftOverride), std::string::npos) << table.out;
+    EXPECT_EQ(table.err.find(rightToLeftOverride), std::string::npos) << table.err;
+    EXPECT_NE(table.err.find("line 4: '\\u202E12' is not a valid integer value"), std::string::npos) << table.err;
     const std::vector<std::string> expected = {
         "input                      wg34",
         "\\x1B]0;pwned\\x07\\x1B[2J12  error: '\\x1B]0;pwned\\x07\\x1B[2J12' is not a valid integer value",
         "\\x9B31m                    error: '\\x9B31m' is not a valid integer value",
-        "\\xC2\\x9B2J                 error: '\\xC2\\x9B2J' is not a valid integer value",
+        "\\u009B2J                   error: '\\u009B2J' is not a valid integer value",
+        "\\u202E12                   error: '\\u202E12' is not a valid integer value",
         "7                          0000000007",
     };
     EXPECT_EQ(SplitLines(table.out), expected);

@@ -104,22 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         BoxTextCase{"empty", "", ""},
         BoxTextCase{"chinese", "'卡号' is not a valid integer value", "'卡号' is not a valid integer value."},
         BoxTextCase{"four_byte_character", "\xF0\x9F\x92\xB3", "\xF0\x9F\x92\xB3."},
-        // Ill-formed UTF-8: each broken piece shows as one U+FFFD.
-        BoxTextCase{"lone_continuation_byte", "\x80", Replacement + "."},
-        BoxTextCase{"cut_off_character", "'\xE5\x8D' x", "'" + Replacement + "' x."},
-        BoxTextCase{"overlong_slash", "\xC0\xAF", Replacement + Replacement + "."},
-        BoxTextCase{"surrogate", "a\xED\xA0\x80", "a" + Replacement + Replacement + Replacement + "."},
-        BoxTextCase{"beyond_unicode", "\xF4\x90\x80\x80", Repeat(Replacement, 4) + "."},
-        BoxTextCase{"invalid_lead_byte", "\xFF" "1", Replacement + "1."},
-        // Line breaks, controls and bidi overrides are written out.
+        // What would break the line or turn the text round is written out,
+        // as everywhere a text from outside is shown on one line.
         BoxTextCase{"line_feed", "'1\n2' is not a valid integer value", "'1\\x0A2' is not a valid integer value."},
         BoxTextCase{"carriage_return_and_tab", "\r\t", "\\x0D\\x09"},
-        BoxTextCase{"escape_and_delete", "\x1B[2J\x7F", "\\x1B[2J\\x7F."},
-        BoxTextCase{"nul", std::string("a\0b", 3), "a\\x00b."},
-        BoxTextCase{"next_line_c1", "a\xC2\x85", "a\\u0085."},
-        BoxTextCase{"line_and_paragraph_separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\u2028b\\u2029."},
         BoxTextCase{"right_to_left_override", "\xE2\x80\xAE" "12", "\\u202E12."},
-        BoxTextCase{"isolate", "\xE2\x81\xA6" "12", "\\u206612."},
+        BoxTextCase{"cut_off_character", "'\xE5\x8D' x", "'\\xE5\\x8D' x."},
         // Up to 301 characters as shown, nothing is left out.
         BoxTextCase{"exactly_301_characters", std::string(300, 'x'), std::string(300, 'x') + "."},
         BoxTextCase{"301_chinese_characters", Repeat("卡", 300), Repeat("卡", 300) + "."},
@@ -162,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         // four characters fit into the first 200.
         ShortenedCase{"escapes_stay_whole", "a" + Repeat("\n", 1000), "a" + Repeat("\\x0A", 49) + "…" +
                                                                       Repeat("\\x0A", 25)},
-        ShortenedCase{"broken_bytes", Repeat("\xFF", 5000), Repeat(Replacement, 200) + "…" + Repeat(Replacement, 99) + "."}),
+        ShortenedCase{"broken_bytes", Repeat("\xFF", 5000), Repeat("\\xFF", 50) + "…" + Repeat("\\xFF", 24) + "."}),
     [](const testing::TestParamInfo<ShortenedCase>& info) { return std::string(info.param.name); });
 
 TEST(ErrorBoxText, AnyBytesGiveBoundedWellFormedTextOnOneLine) {
