@@ -13,10 +13,7 @@
   const forgetFile = $("BatchForgetFile");
   const from = $("BatchFrom");
   const format = $("BatchFormat");
-  const topByte = $("BatchTopByte");
-  const reverseBytes = $("BatchReverseBytes");
-  const allReadings = $("BatchAllReadings");
-  const csvRaw = $("BatchCsvRaw");
+  const optionsBox = from.closest(".choices");
   const columnsBox = $("BatchColumns");
   const command = $("BatchCommand");
   const runButton = $("BatchRun");
@@ -48,15 +45,47 @@
   });
   let columnOrder = [];  // the columns in the order the user ticked them
 
+  // Every other option of the CLI: a flag as a check box, a value with a
+  // fixed set as a list, any other value as a text field; the CLI's own
+  // words as the tooltip.
+  const optionControls = choices.options.map((option) => {
+    const label = document.createElement("label");
+    label.title = option.description;
+    let control;
+    if (option.value === null) {
+      control = document.createElement("input");
+      control.type = "checkbox";
+      label.append(control, ` ${option.name}`);
+    } else {
+      if (option.members) {
+        control = document.createElement("select");
+        control.add(new Option("", ""));
+        option.members.forEach((member) => control.add(new Option(member, member)));
+      } else {
+        control = document.createElement("input");
+        control.size = 6;
+        control.autocomplete = "off";
+        control.spellcheck = false;
+      }
+      label.append(`${option.name} `, control);
+    }
+    control.id = `Batch-${option.name.slice(2)}`;
+    optionsBox.append(label);
+    return { option, control };
+  });
+
   let chosenFile = null;
 
   // kavrino-cli's argument list for the choices as they stand.
   function argumentList() {
     const list = ["--from", from.value, "--format", format.value];
-    if (topByte.value.trim() !== "") list.push("--top-byte", topByte.value.trim());
-    if (reverseBytes.checked) list.push("--reverse-bytes");
-    if (allReadings.checked) list.push("--all-readings");
-    if (csvRaw.checked) list.push("--csv-raw");
+    for (const { option, control } of optionControls) {
+      if (option.value === null) {
+        if (control.checked) list.push(option.name);
+      } else if (control.value.trim() !== "") {
+        list.push(option.name, control.value.trim());
+      }
+    }
     if (columnOrder.length > 0) list.push("--columns", columnOrder.join(","));
     return list;
   }
@@ -68,6 +97,13 @@
   }
 
   panel.addEventListener("change", (event) => {
+    // A flag that the CLI refuses together with another clears that one.
+    const changed = optionControls.find(({ control }) => control === event.target);
+    if (changed && changed.control.checked) {
+      for (const { option, control } of optionControls) {
+        if (changed.option.excludes.includes(option.name)) control.checked = false;
+      }
+    }
     if (columnBoxes.includes(event.target)) {
       columnOrder = columnOrder.filter((name) => name !== event.target.value);
       if (event.target.checked) columnOrder.push(event.target.value);

@@ -85,7 +85,9 @@ test("an opened file with NUL bytes, CRLF and bytes that are not text, and every
   await page.setInputFiles("#BatchFile", { name: "cards.csv", mimeType: "text/csv", buffer: content });
   await page.selectOption("#BatchFrom", "hex");
   await page.selectOption("#BatchFormat", "jsonl");
-  await page.check("#BatchReverseBytes");
+  await page.check("#Batch-all-readings");
+  await page.check("#Batch-reverse-bytes");  // clears --all-readings, which the CLI refuses with it
+  assert.equal(await page.isChecked("#Batch-all-readings"), false);
   await page.check("#BatchColumns input[value=note]");
   await page.check("#BatchColumns input[value=input]");
   await page.check("#BatchColumns input[value=wg34]");
@@ -110,9 +112,13 @@ test("a dropped file, as a table", async () => {
   }, text);
   assert.match(await page.textContent("#BatchFileName"), /^dropped\.txt/);
   await page.selectOption("#BatchFormat", "table");
-  await page.check("#BatchAllReadings");
+  await page.check("#Batch-all-readings");
+  await page.selectOption("#BatchFrom", "wg26");
+  await page.fill("#Batch-top-byte", "0C");
+  const args = ["--from", "wg26", "--format", "table", "--top-byte", "0C", "--all-readings"];
+  assert.equal(await page.textContent("#BatchCommand"), `kavrino-cli ${args.join(" ")} < dropped.txt`);
   const result = await runAndDownload();
-  const expected = nativeOutput(["--from", "wg34", "--format", "table", "--all-readings"], Buffer.from(text));
+  const expected = nativeOutput(args, Buffer.from(text));
   assert.ok(result.bytes.equals(expected.stdout), "the download differs from kavrino-cli's output");
   assert.equal(result.name, "kavrino.txt");
 });
