@@ -237,6 +237,7 @@
         download.hidden = false;
         finish(`完成：退出状态 ${data.status}，${data.outputBytes.toLocaleString()} 字节`);
         panel.dataset.status = String(data.status);
+        panel.dataset.memoryBytes = String(data.memoryBytes);
       }
     };
     worker.onerror = (event) => {

@@ -118,6 +118,7 @@ onmessage = async ({ data }) => {
     output: new Blob(run.output),
     outputBytes: run.outputBytes,
     reports: new Blob(run.reports),
+    memoryBytes: module.HEAPU8.length,
   });
   run = null;
 };

@@ -151,3 +151,24 @@ test("cancel in the middle of a long file: the page stays usable, the next batch
   const result = await runAndDownload();
   assert.ok(result.bytes.equals(nativeOutput(["--from", "wg34", "--format", "csv"], Buffer.from("1\n")).stdout));
 });
+
+test("the wasm memory stays flat however long the list", async () => {
+  await openPage();
+  const memoryFor = async (copies) => {
+    await page.evaluate((count) => {
+      const block = "4294967295\n12345\nabc\n".repeat(50_000);
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(Array(count).fill(block), "cards.txt", { type: "text/plain" }));
+      document.getElementById("Batch").dispatchEvent(
+        new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, copies);
+    await page.click("#BatchRun");
+    await page.waitForSelector("#Batch[data-status]", { timeout: 120_000 });
+    return Number(await page.getAttribute("#Batch", "data-memory-bytes"));
+  };
+  await page.selectOption("#BatchFormat", "csv");
+  const short = await memoryFor(1);   // about 1 MB of input
+  const long = await memoryFor(24);   // about 24 MB
+  assert.ok(short > 0);
+  assert.ok(long <= short * 1.25, `memory grew from ${short} to ${long} bytes`);
+});
