@@ -238,6 +238,7 @@
         finish(`完成：退出状态 ${data.status}，${data.outputBytes.toLocaleString()} 字节`);
         panel.dataset.status = String(data.status);
         panel.dataset.memoryBytes = String(data.memoryBytes);
+        panel.dataset.runMilliseconds = String(data.runMilliseconds);
       }
     };
     worker.onerror = (event) => {

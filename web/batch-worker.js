@@ -12,7 +12,7 @@ if (typeof KavrinoBatch === "undefined") {
 
 // How much of the input one read hands the row code, and how much output
 // the preview shows.
-const InputSliceBytes = 1 << 20;
+const InputSliceBytes = 1 << 23;
 const PreviewBytes = 1 << 16;
 const ReportBytes = 1 << 16;
 
@@ -22,31 +22,36 @@ function startRun(input) {
   run = {
     input,
     reader: new FileReaderSync(),
-    position: 0,
+    position: 0,  // how far the file has been read
+    slice: null,  // the bytes read ahead, handed out from sliceAt on
+    sliceAt: 0,
     output: [],
     outputBytes: 0,
     preview: [],
     previewBytes: 0,
     reports: [],
     reportBytes: 0,
-    lastProgress: 0,
   };
 }
 
-// Input: the next bytes of the user's file, read where the row code stands.
+// Input: the next bytes of the user's file. Each synchronous read of a file
+// costs a round trip to the browser, so the file is read ahead in slices and
+// handed to the row code as it asks.
 function readInput(buffer, offset, length) {
-  const end = Math.min(run.position + Math.min(length, InputSliceBytes), run.input.size);
-  if (end <= run.position) {
-    return 0;
-  }
-  const bytes = new Uint8Array(run.reader.readAsArrayBuffer(run.input.slice(run.position, end)));
-  buffer.set(bytes, offset);
-  run.position = end;
-  if (run.position - run.lastProgress >= InputSliceBytes || run.position === run.input.size) {
-    run.lastProgress = run.position;
+  if (run.slice === null || run.sliceAt === run.slice.length) {
+    const end = Math.min(run.position + InputSliceBytes, run.input.size);
+    if (end <= run.position) {
+      return 0;
+    }
+    run.slice = new Uint8Array(run.reader.readAsArrayBuffer(run.input.slice(run.position, end)));
+    run.sliceAt = 0;
+    run.position = end;
     postMessage({ type: "progress", read: run.position, total: run.input.size });
   }
-  return bytes.length;
+  const taken = run.slice.subarray(run.sliceAt, run.sliceAt + length);
+  buffer.set(taken, offset);
+  run.sliceAt += taken.length;
+  return taken.length;
 }
 
 function writeOutput(buffer, offset, length) {
@@ -104,6 +109,7 @@ onmessage = async ({ data }) => {
   const pointer = module._malloc(Math.max(joined.length, 1));
   module.HEAPU8.set(joined, pointer);
   let status;
+  const started = performance.now();
   try {
     status = module._kavrino_batch_run(pointer, joined.length);
   } finally {
@@ -119,6 +125,7 @@ onmessage = async ({ data }) => {
     outputBytes: run.outputBytes,
     reports: new Blob(run.reports),
     memoryBytes: module.HEAPU8.length,
+    runMilliseconds: performance.now() - started,
   });
   run = null;
 };

@@ -64,6 +64,8 @@ async function main() {
       }).observe(panel, { attributes: true, attributeFilter: ["data-status"] });
       document.getElementById("BatchRun").click();
     }));
+    const rowCodeSeconds = Number(await page.getAttribute("#Batch", "data-run-milliseconds")) / 1000;
+    console.log(`batch: the row code alone ran ${(Cards / rowCodeSeconds).toFixed(0)} lines/s in the worker`);
     console.log(`batch: ${(Cards / pageSeconds).toFixed(0)} lines/s in the page, ` +
       `${(Cards / nativeSeconds).toFixed(0)} lines/s native on one core: ` +
       `the page takes ${(pageSeconds / nativeSeconds).toFixed(2)}x; aim: within 4x`);
