@@ -19,7 +19,7 @@ build: deps
 run: build
 	scripts/run-window build/default
 
-test: test-default test-sanitize test-fuzz test-windows
+test: test-default test-sanitize test-fuzz test-windows test-web
 
 test-default: deps
 	cmake --preset default
