@@ -19,7 +19,7 @@ build: deps
 run: build
 	scripts/run-window build/default
 
-test: test-default test-sanitize test-fuzz test-windows
+test: test-default test-sanitize test-fuzz test-windows test-web
 
 test-default: deps
 	cmake --preset default
@@ -66,3 +66,46 @@ verify: deps
 
 clean:
 	rm -rf build
+
+# ---- The browser build (web/): the page over the wasm core, and its tests ----
+# Debian's emscripten and chromium come with `deps`; npm (for the page tests'
+# playwright-core) is Debian's unless the machine's node brings its own.
+WEB_BUILD := build/web
+WEB_SITE := $(WEB_BUILD)/web/site
+WEB_PORT ?= 8000
+WEB_SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+.PHONY: web-deps web-build web serve-web test-web bench-web
+
+web-deps: deps
+	@command -v npm >/dev/null 2>&1 || DEBIAN_FRONTEND=noninteractive $(WEB_SUDO) apt-get install -y --no-install-recommends npm
+
+web-build: web-deps
+	cmake --preset web
+	cmake --build --preset web
+
+web: web-build
+	@echo
+	@echo "The page (build/web):"
+	@echo "  site folder:   $(WEB_SITE)/"
+	@ls -1 $(WEB_BUILD)/web/kavrino-web.zip 2>/dev/null | sed 's/^/  zip:           /'
+	@ls -1 $(WEB_BUILD)/web/kavrino.html 2>/dev/null | sed 's/^/  one-file page: /'
+
+serve-web: web
+	@echo "Serving $(WEB_SITE) on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
+	cd $(WEB_SITE) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# The core's, the window rules' and kavrino-cli's tests under node, the wasm
+# kavrino-cli against the native one (built here by the default preset), the
+# page in chromium.
+test-web: web-build
+	cmake --preset default
+	cmake --build --preset default --target kavrino-cli
+	ctest --preset web
+
+# The page's start-up and batch speed against their baselines, in one run.
+bench-web: web-build
+	cmake --preset default
+	cmake --build --preset default --target kavrino-cli
+	NODE_PATH=$(WEB_BUILD)/tests/web/npm/node_modules KAVRINO_WEB_SITE=$(CURDIR)/$(WEB_SITE) \
+	    KAVRINO_NATIVE_CLI=$(CURDIR)/build/default/cli/kavrino-cli node bench/web/page-bench.cjs

@@ -13,6 +13,13 @@ namespace kavrino::cli {
 namespace {
 
 constexpr unsigned kMaxThreads = 8;
+// WebAssembly without pthreads has no helper threads: the batch runs on the
+// calling thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHasThreads = false;
+#else
+constexpr bool kHasThreads = true;
+#endif
 // Pages of the row buffer are only taken as rows fill them; this caps what is
 // asked for.
 constexpr std::size_t kMaxRoomUpFront = std::size_t{1} << 25;
@@ -30,6 +37,7 @@ unsigned UsableCores() {
 }  // namespace
 
 unsigned ThreadCount(const BatchOptions& options) {
+    if (!kHasThreads) return 1;
     if (options.threads != 0) return options.threads;
     return std::clamp(UsableCores(), 1U, kMaxThreads);
 }

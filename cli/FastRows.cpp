@@ -288,7 +288,8 @@ void RowBuffer::Append(std::string_view text) {
 
 void RowBuffer::Grow(std::size_t bytes) {
     const std::size_t capacity = std::max(size_ + bytes, 2 * capacity_);
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    // Left uninitialised, as make_unique_for_overwrite would (which wasm's libc++ lacks).
+    std::unique_ptr<char[]> data(new char[capacity]);
     if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
     data_ = std::move(data);
     capacity_ = capacity;

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "Platform.h"
+
 namespace kavrino::cli {
 
 OutputSink::OutputSink(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity) {
@@ -41,6 +43,7 @@ void OutputSink::WriteAll(std::string_view text) {
         const ssize_t result = ::write(fd_, text.data() + written, text.size() - written);
         if (result < 0) {
             if (errno == EINTR) continue;
+            platform::EndOnClosedPipe(fd_);
             error_ = errno;
             break;
         }

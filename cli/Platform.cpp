@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "WideText.h"
 #endif
 
 namespace kavrino::cli::platform {
@@ -27,15 +30,6 @@ bool IsConsole(int fd) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-}
-
-std::string ToUtf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-    utf8.pop_back();  // the terminating zero
-    return utf8;
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ void PrepareProcess(int& argc, char**& argv) {
     static std::vector<std::string> texts;
     static std::vector<char*> pointers;
     texts.clear();
-    for (int i = 0; i < count; ++i) texts.push_back(ToUtf8(wide[i]));
+    for (int i = 0; i < count; ++i) texts.push_back(kavrino::Utf8FromWide(wide[i]));
     LocalFree(wide);
     pointers.clear();
     for (std::string& text : texts) pointers.push_back(text.data());
@@ -74,9 +68,23 @@ void PrepareProcess(int& argc, char**& argv) {
     argv = pointers.data();
 }
 
+void EndOnClosedPipe(int fd) {
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_PIPE) return;
+    // The C library turns Windows' error into an errno that does not say it
+    // (EINVAL); the error itself is in _doserrno. Windows says ERROR_NO_DATA
+    // ("the pipe is being closed"), wine ERROR_PIPE_NOT_CONNECTED. A write
+    // that went only part of the way, which on a blocking pipe happens only
+    // when its reader goes meanwhile, fails with no error of Windows' (0).
+    const unsigned long error = _doserrno;
+    if (error == 0 || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)
+        _exit(ClosedPipeExitStatus);
+}
+
 #else
 
 void PrepareProcess(int& /*argc*/, char**& /*argv*/) {}
+
+void EndOnClosedPipe(int /*fd*/) {}
 
 #endif
 

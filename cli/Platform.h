@@ -13,4 +13,15 @@ namespace kavrino::cli::platform {
 // become the UTF-8 form of the UTF-16 command line. Elsewhere it does nothing.
 void PrepareProcess(int& argc, char**& argv);
 
+// What a shell reports for a program that a closed pipe ended (128 + SIGPIPE).
+inline constexpr int ClosedPipeExitStatus = 141;
+
+// Call right after a write to `fd` failed. When the failure is that the
+// reader of a pipe has gone (`kavrino-cli ... | more`, then quitting more),
+// the program ends here at once, quietly, with ClosedPipeExitStatus: on
+// Windows, where the write just fails, as on Linux, where SIGPIPE has ended
+// the program before the write returned. For any other failure it returns,
+// errno untouched, and the caller reports it.
+void EndOnClosedPipe(int fd);
+
 }  // namespace kavrino::cli::platform

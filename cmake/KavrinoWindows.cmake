@@ -16,42 +16,12 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${KAVRINO_WINE_RUN}")
 # A Windows program is installed into one folder with everything it needs.
 set(CMAKE_INSTALL_BINDIR "." CACHE STRING "Where the programs go in the installation folder")
 
-# Test discovery runs the test programs at build time; the first run boots the
-# prefix, so that happens here, once, with its output out of the way.
-if(KAVRINO_BUILD_TESTS AND NOT EXISTS "${KAVRINO_WINE_PREFIX}/.kavrino-ready")
-    message(STATUS "Booting the wine prefix ${KAVRINO_WINE_PREFIX}")
-    execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/wine-prefix" up "${KAVRINO_WINE_PREFIX}"
-        RESULT_VARIABLE kavrino_wine_boot_result)
-    if(NOT kavrino_wine_boot_result EQUAL 0)
-        message(FATAL_ERROR "Could not boot the wine prefix (wine64 installed?)")
-    endif()
-endif()
+# Configuring and building start no wine: the Windows test programs list
+# their tests when ctest runs them (tests/CMakeLists.txt), and the prefix is
+# booted by the first program that runs in it (scripts/wine-run).
 
-# CLI11, nlohmann-json and fmt are header-only. Debian ships their headers for
-# the host in /usr/include, which must not be on the target's include path
-# (glibc's headers are there too): the three libraries' own folders are copied
-# into the build tree, and small package configurations there let
-# find_package() find them as on Linux. fmt is used header-only.
-set(KAVRINO_HOST_HEADERS "/usr/include" CACHE PATH "Where Debian's header-only libraries are")
-set(kavrino_target_packages "${CMAKE_BINARY_DIR}/target-packages")
-function(kavrino_target_header_package package target header_folder probe)
-    if(NOT EXISTS "${KAVRINO_HOST_HEADERS}/${header_folder}/${probe}")
-        message(FATAL_ERROR "${KAVRINO_HOST_HEADERS}/${header_folder}/${probe} is missing: install the Debian package for ${package}")
-    endif()
-    set(include_dir "${kavrino_target_packages}/${package}/include")
-    file(COPY "${KAVRINO_HOST_HEADERS}/${header_folder}" DESTINATION "${include_dir}")
-    set(definitions "${ARGN}")
-    file(CONFIGURE OUTPUT "${kavrino_target_packages}/${package}/${package}Config.cmake" @ONLY CONTENT [[
-# Header-only @package@ for the Windows build, from Debian's headers.
-if(NOT TARGET @target@)
-    add_library(@target@ INTERFACE IMPORTED)
-    set_target_properties(@target@ PROPERTIES
-        INTERFACE_INCLUDE_DIRECTORIES "@include_dir@"
-        INTERFACE_COMPILE_DEFINITIONS "@definitions@")
-endif()
-]])
-    set(${package}_DIR "${kavrino_target_packages}/${package}" CACHE PATH "" FORCE)
-endfunction()
+# CLI11, nlohmann-json and fmt, header-only, from an include folder of their own.
+include(${CMAKE_CURRENT_LIST_DIR}/KavrinoTargetHeaders.cmake)
 kavrino_target_header_package(CLI11 CLI11::CLI11 CLI CLI.hpp)
 kavrino_target_header_package(nlohmann_json nlohmann_json::nlohmann_json nlohmann json.hpp)
 kavrino_target_header_package(fmt fmt::fmt fmt format.h FMT_HEADER_ONLY=1)

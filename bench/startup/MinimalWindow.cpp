@@ -56,7 +56,7 @@ constexpr Control Controls[] = {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QWidget window;
-    window.setWindowTitle(QString::fromUtf8("Kavrino转换器0.3.2---minimal"));
+    window.setWindowTitle(QString::fromUtf8(KAVRINO_PRODUCT_NAME "---minimal"));
     window.setFixedSize(416, 263);
     window.move(219, 213);
     for (const Control& control : Controls) {

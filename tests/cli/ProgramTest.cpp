@@ -321,7 +321,7 @@ TEST(Program, UsageErrorsExitWithTwo) {
 TEST(Program, HelpAndVersion) {
     const auto version = RunCli({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_EQ(version.out, "kavrino-cli 0.3.2\n");
+    EXPECT_EQ(version.out, "kavrino-cli " KAVRINO_TEST_VERSION "\n");
 
     const auto help = RunCli({"--help"});
     EXPECT_EQ(help.exitStatus, 0);

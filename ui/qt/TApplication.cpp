@@ -105,7 +105,7 @@ TApplication::~TApplication() = default;
 
 void TApplication::SetTitle(const QString& title) { title_ = title; }
 
-QWidget* TApplication::MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+QWidget* TApplication::MainForm() const { return forms_.Main(); }
 
 int TApplication::Run() {
     if (QWidget* mainForm = MainForm()) {

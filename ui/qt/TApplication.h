@@ -7,11 +7,11 @@
 #include <QString>
 
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "FormList.h"
 
 namespace kavrino {
 
@@ -29,10 +29,7 @@ public:
     // main window, and closing it ends the event loop.
     template <typename Form, typename... Arguments>
     Form& CreateForm(Arguments&&... arguments) {
-        auto form = std::make_unique<Form>(*this, std::forward<Arguments>(arguments)...);
-        Form& created = *form;
-        forms_.push_back(std::move(form));
-        return created;
+        return forms_.Create<Form>(*this, std::forward<Arguments>(arguments)...);
     }
     QWidget* MainForm() const;
 
@@ -54,7 +51,7 @@ private:
     void CancelModes();
 
     QString title_;
-    std::vector<std::unique_ptr<QWidget>> forms_;
+    TFormList<QWidget> forms_;
 };
 
 }  // namespace kavrino

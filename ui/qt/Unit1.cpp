@@ -15,25 +15,24 @@
 #include <array>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "BuildSettings.h"
-#include "CardConversions.h"
 #include "FieldConversion.h"
 #include "TApplication.h"
+#include "TClickableLabel.h"
 
 namespace kavrino {
 namespace {
 
-// Where the window opens: the designed spot, not centred.
-constexpr QPoint DesignedPosition{219, 213};
-
-// At pixel size 11 this face gives a text height of 13, the height the layout
-// was drawn for, and it has every Chinese caption.
+// At the designed em height this face gives the designed text height, and it
+// has every Chinese caption.
 constexpr char FormFontFamily[] = "WenQuanYi Micro Hei";
-constexpr int FormFontPixelSize = 11;
 
 // Screen readers announce the form as an application window (a frame), not
 // as the anonymous filler a plain widget would be.
+QLatin1String Latin1(std::string_view name) { return QLatin1String(name.data(), static_cast<qsizetype>(name.size())); }
+
 QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType()) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
@@ -55,11 +54,11 @@ TForm1::TForm1(TApplication& application, QWidget* parent) : QWidget(parent), ap
     // button, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    move(DesignedPosition);
+    move(QPoint(form::DesignedLeft, form::DesignedTop));
     setWindowTitle(QString::fromUtf8(build_settings::WindowCaption));
 
     QFont formFont(QString::fromLatin1(FormFontFamily));
-    formFont.setPixelSize(FormFontPixelSize);
+    formFont.setPixelSize(form::DesignedEmHeight);
     setFont(formFont);
 
     // The window is a button-face ground; the update link wears the colour of
@@ -67,13 +66,15 @@ TForm1::TForm1(TApplication& application, QWidget* parent) : QWidget(parent), ap
     QPalette formPalette = palette();
     formPalette.setColor(QPalette::Window, formPalette.color(QPalette::Active, QPalette::Button));
     setPalette(formPalette);
-    QPalette linkPalette = Label2->palette();
+    auto* link = findChild<QLabel*>(Latin1(form::ActiveCaptionLabel));
+    QPalette linkPalette = link->palette();
     linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Active, QPalette::Highlight));
-    Label2->setPalette(linkPalette);
+    link->setPalette(linkPalette);
 
     const QString contactLine = QString::fromUtf8(build_settings::ContactLine);
-    Label10->setText(contactLine);
-    Label10->setAccessibleName(contactLine);
+    auto* contact = findChild<QLabel*>(Latin1(form::ContactLabel));
+    contact->setText(contactLine);
+    contact->setAccessibleName(contactLine);
 
     for (const FieldText& field : FieldTexts) {
         FindField(field.name)->installEventFilter(this);
@@ -82,27 +83,17 @@ TForm1::TForm1(TApplication& application, QWidget* parent) : QWidget(parent), ap
         button->installEventFilter(this);
     }
 
-    ConnectClick(Button1, &TForm1::Button1Click);
-    ConnectClick(Button2, &TForm1::Button2Click);
-    ConnectClick(Button3, &TForm1::Button3Click);
-    ConnectClick(Button4, &TForm1::Button4Click);
-    ConnectClick(Label2, &TForm1::Label2Click);
-    ConnectClick(Label10, &TForm1::Label10Click);
+    for (const ClickBinding& binding : ClickBindings) {
+        QWidget* control = findChild<QWidget*>(Latin1(binding.control));
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            ConnectClick(button, binding.handler);
+        } else {
+            ConnectClick(qobject_cast<TClickableLabel*>(control), binding.handler);
+        }
+    }
 
-    Edit1->setFocus(Qt::OtherFocusReason);
+    findChild<QWidget*>(Latin1(form::FirstFocus))->setFocus(Qt::OtherFocusReason);
 }
-
-void TForm1::Label2Click() { OpenUpdatePage(); }
-
-void TForm1::Button2Click() { RunConversion(ConvertWg34DecimalToBytes); }
-
-void TForm1::Button1Click() { RunConversion(ConvertBytesToWg26Decimal); }
-
-void TForm1::Button3Click() { RunConversion(ConvertWg26DecimalToHex); }
-
-void TForm1::Button4Click() { RunConversion(ConvertHexBytesToWg34Decimal); }
-
-void TForm1::Label10Click() { OpenUpdatePage(); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // Return and keypad Enter click the focused button, as on a Windows
@@ -136,16 +127,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 template <typename Control>
 void TForm1::ConnectClick(Control* control, Handler handler) {
-    connect(control, &Control::clicked, this, [this, handler] { CallAtEdge(handler); });
-}
-
-void TForm1::CallAtEdge(Handler handler) {
-    // Exceptions must not unwind through Qt's signal delivery.
-    try {
-        (this->*handler)();
-    } catch (const std::exception& error) {
-        application_.HandleException(error);
-    }
+    connect(control, &Control::clicked, this, [this, handler] { ClickAtEdge(handler); });
 }
 
 void TForm1::RunConversion(Conversion convert) {

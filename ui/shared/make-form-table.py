@@ -232,9 +232,8 @@ def read_form(path):
         if custom.findtext("extends") != base:
             fail("customwidgets", f"{custom_class} must extend {base}")
         custom_classes[custom_class] = (base, addition)
-    for section in ("customwidgets",):
-        for element in root.findall(section):
-            only_children(element, {"customwidget"}, section)
+    for element in root.findall("customwidgets"):
+        only_children(element, {"customwidget"}, "customwidgets")
     for section in ("resources", "connections"):
         for element in root.findall(section):
             if len(element):
@@ -304,6 +303,17 @@ def cxx_string(text):
     return '"' + "".join(escaped) + '"'
 
 
+def caption_characters(controls):
+    """The characters beyond ASCII of every text the form shows, each once, in
+    order of appearance: what the window's face must be able to draw."""
+    seen = []
+    for control in controls:
+        for character in control["text"]:
+            if ord(character) > 0x7F and character not in seen:
+                seen.append(character)
+    return "".join(seen)
+
+
 def write_table(path, source, class_name, form_name, client, controls, tab_order):
     index_of = {control["name"]: index for index, control in enumerate(controls)}
     lines = [
@@ -356,6 +366,10 @@ def write_table(path, source, class_name, form_name, client, controls, tab_order
         f"inline constexpr std::array<int, {len(tab_order)}> TabOrder{{{{"
         + ", ".join(str(index_of[name]) for name in tab_order)
         + "}};",
+        "",
+        "// The characters beyond ASCII of the texts, each once (UTF-8): a face",
+        "// that lacks any of them would draw boxes.",
+        f"inline constexpr char CaptionCharacters[] = {cxx_string(caption_characters(controls))};",
         "",
         "}  // namespace kavrino::form::Unit1",
         "",

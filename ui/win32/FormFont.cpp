@@ -3,6 +3,12 @@
 #include <array>
 #include <cstdlib>
 #include <cwchar>
+#include <string>
+#include <vector>
+
+#include "FormBehaviour.h"
+#include "Unit1Form.h"
+#include "WideText.h"
 
 namespace kavrino {
 namespace {
@@ -14,15 +20,11 @@ constexpr std::array<const wchar_t*, 4> PreferredFaces{
     L"WenQuanYi Micro Hei",
 };
 
-// The layout was drawn for a text height of 13 at 96 dpi; an em of 11 gives
-// that in these faces, and is where the search for the height starts.
-constexpr int DesignedTextHeight = 13;
-constexpr int DesignedEmHeight = 11;
-constexpr int DesignDpi = 96;
-
-// Characters of the window's captions: a face that lacks any of them would
-// draw boxes.
-constexpr wchar_t ChineseSample[] = L"说明本程序适用于计算将卡号转换为请按照位数输入进制不足时需前面填补充希望对一卡通系统整合的朋友有帮助软件更新再必须";
+// The designed em height is where the search for the designed text height
+// starts.
+using form::DesignDpi;
+using form::DesignedEmHeight;
+using form::DesignedTextHeight;
 
 class ScreenDc {
 public:
@@ -63,11 +65,13 @@ int TextHeightIn(HDC dc, HFONT font) {
     return metrics.tmHeight;
 }
 
+// Every character of the captions beyond ASCII.
 bool HasEveryGlyph(HDC dc, HFONT font) {
-    constexpr int count = static_cast<int>(std::size(ChineseSample) - 1);
-    std::array<WORD, count> glyphs{};
+    static const std::wstring characters = WideFromUtf8(form::Unit1::CaptionCharacters);
+    const int count = static_cast<int>(characters.size());
+    std::vector<WORD> glyphs(characters.size());
     const HGDIOBJ previous = SelectObject(dc, font);
-    const DWORD converted = GetGlyphIndicesW(dc, ChineseSample, count, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    const DWORD converted = GetGlyphIndicesW(dc, characters.c_str(), count, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
     SelectObject(dc, previous);
     if (converted != static_cast<DWORD>(count)) {
         return false;

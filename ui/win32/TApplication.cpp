@@ -20,7 +20,7 @@ std::wstring WithLineBreaks(std::wstring_view text) {
     broken.reserve(text.size() + text.size() / LongestUnbrokenRun + 1);
     std::size_t run = 0;
     for (const wchar_t unit : text) {
-        if (unit == L' ' || unit == L'\n') {
+        if (unit == L' ') {
             run = 0;
         } else if (!IS_LOW_SURROGATE(unit)) {
             // Never between the two halves of a character beyond U+FFFF.
@@ -46,14 +46,12 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
     InitCommonControlsEx(&controls);
 }
 
-// Forms go in reverse order of creation, the main window last.
-TApplication::~TApplication() {
-    while (!forms_.empty()) {
-        forms_.pop_back();
-    }
-}
+TApplication::~TApplication() = default;
 
-HWND TApplication::MainWindow() const { return forms_.empty() ? nullptr : forms_.front()->Handle(); }
+HWND TApplication::MainWindow() const {
+    const TCustomForm* main = forms_.Main();
+    return main == nullptr ? nullptr : main->Handle();
+}
 
 int TApplication::Run(int showCommand) {
     const HWND mainWindow = MainWindow();

@@ -7,11 +7,11 @@
 #include <windows.h>
 
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "FormList.h"
 
 namespace kavrino {
 
@@ -41,10 +41,7 @@ public:
     // main window, and closing it ends the message loop.
     template <typename Form, typename... Arguments>
     Form& CreateForm(Arguments&&... arguments) {
-        auto form = std::make_unique<Form>(*this, std::forward<Arguments>(arguments)...);
-        Form& created = *form;
-        forms_.push_back(std::move(form));
-        return created;
+        return forms_.Create<Form>(*this, std::forward<Arguments>(arguments)...);
     }
     HWND MainWindow() const;
 
@@ -67,7 +64,7 @@ private:
 
     HINSTANCE instance_;
     std::wstring title_;
-    std::vector<std::unique_ptr<TCustomForm>> forms_;
+    TFormList<TCustomForm> forms_;
 };
 
 }  // namespace kavrino

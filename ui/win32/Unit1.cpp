@@ -7,9 +7,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "AccessibleName.h"
 #include "BuildSettings.h"
-#include "CardConversions.h"
 #include "FieldConversion.h"
 #include "FormFont.h"
 #include "WideText.h"
@@ -20,9 +21,6 @@ namespace {
 using form::ControlKind;
 namespace layout = form::Unit1;
 
-// Where the window opens: the designed spot, not centred, whatever the dpi.
-constexpr POINT DesignedPosition{219, 213};
-
 // Fixed size: a caption with the system menu and a minimise box; no
 // maximise box, no sizing border.
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -31,10 +29,9 @@ constexpr DWORD FormExtendedStyle = 0;
 // The application icon in the program's resources.
 constexpr int ApplicationIconId = 1;
 
-// The label that wears the colour of an active title bar, and the one whose
-// text is the maker's contact line (the form leaves it empty).
-constexpr std::string_view ActiveCaptionLabel = "Label2";
-constexpr std::string_view ContactLabel = "Label10";
+// Bit 30 of a key message's lParam: the key was already down, so this is the
+// keyboard's repeat of a held key.
+constexpr LPARAM KeyWasDownBit = LPARAM{1} << 30;
 
 // A control's ID says its kind and number (Edit7 is 1007, Button2 2002,
 // Label10 3010), so that tools reading the window can name its controls.
@@ -85,6 +82,32 @@ SIZE FrameSize(int width, int height, UINT dpi) {
 }
 
 int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
+
+// What a control shows: its text in the form, or for the contact label the
+// maker's contact line.
+std::string_view TextShownBy(const form::Control& control) {
+    return control.name == form::ContactLabel ? std::string_view(build_settings::ContactLine)
+                                              : std::string_view(control.text);
+}
+
+// What a screen reader announces for a control, as the Qt window gives it:
+// the form's accessible name, or for the contact label its text.
+std::string_view AccessibleNameOf(const form::Control& control) {
+    return control.name == form::ContactLabel ? std::string_view(build_settings::ContactLine)
+                                              : std::string_view(control.accessibleName);
+}
+
+// The tests make the build of the window fail half-way by naming a control in
+// KAVRINO_TEST_FAIL_CONTROL: that control is then not created, as when
+// Windows has no window handles left.
+bool CreationFailureForced(const char* name) {
+    static const std::string forced = [] {
+        wchar_t value[64] = {};
+        const DWORD length = GetEnvironmentVariableW(L"KAVRINO_TEST_FAIL_CONTROL", value, 64);
+        return length > 0 && length < 64 ? Utf8FromWide(std::wstring_view(value, length)) : std::string();
+    }();
+    return !forced.empty() && forced == name;
+}
 
 std::wstring TextOf(HWND control) {
     const int length = GetWindowTextLengthW(control);
@@ -146,49 +169,39 @@ void OpenInBrowser(const std::wstring& address) {
 
 }  // namespace
 
+void TForm1::WindowDestroyer::operator()(HWND window) const {
+    // Cut from the form first: a form that failed half-way through its
+    // constructor (or is going) must get no message, and its closing must
+    // not end the message loop of an error box still to come.
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+}
+
+void TForm1::FontDeleter::operator()(HFONT font) const { DeleteObject(font); }
+
 TForm1::TForm1(TApplication& application) : application_(application) {
     RegisterFormClass(application_.Instance(), WindowProcedure);
     const SIZE designed = FrameSize(layout::ClientWidth, layout::ClientHeight, USER_DEFAULT_SCREEN_DPI);
     const std::wstring caption = WideFromUtf8(build_settings::WindowCaption);
-    // WM_NCCREATE sets window_.
-    CreateWindowExW(FormExtendedStyle, WindowClassName().c_str(), caption.c_str(), FormStyle, DesignedPosition.x,
-                    DesignedPosition.y, designed.cx, designed.cy, nullptr, nullptr, application_.Instance(), this);
+    // WM_NCCREATE hands the window to window_.
+    CreateWindowExW(FormExtendedStyle, WindowClassName().c_str(), caption.c_str(), FormStyle, form::DesignedLeft,
+                    form::DesignedTop, designed.cx, designed.cy, nullptr, nullptr, application_.Instance(), this);
     if (window_ == nullptr) {
         throw std::runtime_error("the window could not be created");
     }
     // The controls are made at their places for the window's dpi, in their
     // font: every later move is a round trip to the window system.
-    const UINT dpi = DpiOf(window_);
-    font_ = CreateFormFont(dpi);
+    const UINT dpi = DpiOf(window_.get());
+    font_.reset(CreateFormFont(dpi));
     CreateControls(dpi);
     if (dpi != USER_DEFAULT_SCREEN_DPI) {
         FitFrame(dpi);
     }
-    // When the window first becomes active, the focus goes to the first
-    // control in tab order, Edit1.
-    focusToRestore_ = controls_[static_cast<std::size_t>(layout::TabOrder.front())];
+    // When the window first becomes active, the focus goes to the first control.
+    focusToRestore_ = Find(form::FirstFocus);
 }
 
-TForm1::~TForm1() {
-    if (window_ != nullptr) {
-        DestroyWindow(window_);
-    }
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-    }
-}
-
-void TForm1::Label2Click() { OpenUpdatePage(); }
-
-void TForm1::Button2Click() { RunConversion(ConvertWg34DecimalToBytes); }
-
-void TForm1::Button1Click() { RunConversion(ConvertBytesToWg26Decimal); }
-
-void TForm1::Button3Click() { RunConversion(ConvertWg26DecimalToHex); }
-
-void TForm1::Button4Click() { RunConversion(ConvertHexBytesToWg34Decimal); }
-
-void TForm1::Label10Click() { OpenUpdatePage(); }
+TForm1::~TForm1() = default;
 
 void TForm1::CreateControls(UINT dpi) {
     // Creation order is the z-order, which dialog navigation follows: the
@@ -208,7 +221,7 @@ void TForm1::CreateControls(UINT dpi) {
 
     for (const std::size_t index : order) {
         const form::Control& control = layout::Controls[index];
-        const std::string_view text = control.name == ContactLabel ? build_settings::ContactLine : control.text;
+        const std::string_view text = TextShownBy(control);
         const wchar_t* className = L"STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD extendedStyle = 0;
@@ -227,43 +240,44 @@ void TForm1::CreateControls(UINT dpi) {
                 style |= WS_TABSTOP | BS_PUSHBUTTON;
                 break;
         }
-        const HWND handle = CreateWindowExW(
-            extendedStyle, className, WideFromUtf8(text).c_str(), style, Scaled(control.box.left, dpi),
-            Scaled(control.box.top, dpi), Scaled(control.box.width, dpi), Scaled(control.box.height, dpi), window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(control))), application_.Instance(), nullptr);
+        const HWND handle =
+            CreationFailureForced(control.name)
+                ? nullptr
+                : CreateWindowExW(extendedStyle, className, WideFromUtf8(text).c_str(), style,
+                                  Scaled(control.box.left, dpi), Scaled(control.box.top, dpi),
+                                  Scaled(control.box.width, dpi), Scaled(control.box.height, dpi), window_.get(),
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(control))),
+                                  application_.Instance(), nullptr);
         if (handle == nullptr) {
             throw std::runtime_error(std::string("the control ") + control.name + " could not be created");
         }
         controls_[index] = handle;
-        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         if (control.kind == ControlKind::Edit) {
             // Zero lifts the limit of 32767 characters to the largest there is.
             const int limit = control.maxLength == form::NoLengthLimit ? 0 : control.maxLength;
             SendMessageW(handle, EM_SETLIMITTEXT, static_cast<WPARAM>(limit), 0);
-            SetWindowSubclass(handle, EditProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
         }
+        SetWindowSubclass(handle, ControlProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
     }
 }
 
 void TForm1::ApplyDpi(UINT dpi) {
-    HFONT font = CreateFormFont(dpi);
+    UniqueFont font(CreateFormFont(dpi));
     for (std::size_t index = 0; index < ControlCount; ++index) {
         const form::Box& box = layout::Controls[index].box;
         MoveWindow(controls_[index], Scaled(box.left, dpi), Scaled(box.top, dpi), Scaled(box.width, dpi),
                    Scaled(box.height, dpi), FALSE);
-        SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     }
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-    }
-    font_ = font;
+    font_ = std::move(font);
     FitFrame(dpi);
-    InvalidateRect(window_, nullptr, TRUE);
+    InvalidateRect(window_.get(), nullptr, TRUE);
 }
 
 void TForm1::FitFrame(UINT dpi) {
     const SIZE frame = FrameSize(Scaled(layout::ClientWidth, dpi), Scaled(layout::ClientHeight, dpi), dpi);
-    SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_.get(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool TForm1::PreTranslateMessage(const MSG& message) {
@@ -277,8 +291,11 @@ bool TForm1::PreTranslateMessage(const MSG& message) {
     switch (message.wParam) {
         case VK_RETURN:  // also keypad Enter
             if (control->kind == ControlKind::Button) {
-                SendMessageW(window_, WM_COMMAND, MAKEWPARAM(ControlId(*control), BN_CLICKED),
-                             reinterpret_cast<LPARAM>(message.hwnd));
+                // One click per press: a held key clicks once, as in the Qt window.
+                if ((message.lParam & KeyWasDownBit) == 0) {
+                    SendMessageW(window_.get(), WM_COMMAND, MAKEWPARAM(ControlId(*control), BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(message.hwnd));
+                }
                 return true;
             }
             // No default button: Return in a field does nothing.
@@ -293,7 +310,7 @@ bool TForm1::PreTranslateMessage(const MSG& message) {
                 return false;
             }
             const bool previous = message.wParam == VK_LEFT || message.wParam == VK_UP;
-            if (const HWND next = GetNextDlgTabItem(window_, message.hwnd, previous ? TRUE : FALSE)) {
+            if (const HWND next = GetNextDlgTabItem(window_.get(), message.hwnd, previous ? TRUE : FALSE)) {
                 SetFocus(next);
             }
             return true;
@@ -307,7 +324,7 @@ LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wPara
     TForm1* form = nullptr;
     if (message == WM_NCCREATE) {
         form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->window_ = window;
+        form->window_.reset(window);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     } else {
         form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -316,8 +333,9 @@ LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wPara
         return DefWindowProcW(window, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
+        // Closed by the user or the system: already gone, nothing to destroy.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        form->window_ = nullptr;
+        static_cast<void>(form->window_.release());
         return DefWindowProcW(window, message, wParam, lParam);
     }
     return form->HandleMessage(message, wParam, lParam);
@@ -335,7 +353,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // as a dialog does: keep it while inactive, give it back after.
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focus = GetFocus();
-                if (focus != nullptr && IsChild(window_, focus) != FALSE) {
+                if (focus != nullptr && IsChild(window_.get(), focus) != FALSE) {
                     focusToRestore_ = focus;
                 }
                 return 0;
@@ -353,7 +371,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED: {
             ApplyDpi(HIWORD(wParam));
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+            SetWindowPos(window_.get(), nullptr, suggested->left, suggested->top, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
@@ -363,15 +381,35 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcW(window_, message, wParam, lParam);
+    return DefWindowProcW(window_.get(), message, wParam, lParam);
 }
 
-LRESULT CALLBACK TForm1::EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR form) {
-    return reinterpret_cast<TForm1*>(form)->HandleEditMessage(edit, message, wParam, lParam);
+LRESULT CALLBACK TForm1::ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR form) {
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(control, ControlProcedure, 1);
+        return DefSubclassProc(control, message, wParam, lParam);
+    }
+    // A window being cut from its form (see WindowDestroyer) takes its
+    // controls with it without the form.
+    if (GetWindowLongPtrW(GetParent(control), GWLP_USERDATA) == 0) {
+        return DefSubclassProc(control, message, wParam, lParam);
+    }
+    return reinterpret_cast<TForm1*>(form)->HandleControlMessage(control, message, wParam, lParam);
 }
 
-LRESULT TForm1::HandleEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TForm1::HandleControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    const form::Control* described = ControlOf(control);
+    if (message == WM_GETOBJECT && described != nullptr) {
+        if (const LRESULT object =
+                AccessibleObjectNamed(control, wParam, lParam, WideFromUtf8(AccessibleNameOf(*described)))) {
+            return object;
+        }
+    }
+    if (described == nullptr || described->kind != ControlKind::Edit) {
+        return DefSubclassProc(control, message, wParam, lParam);
+    }
+    const HWND edit = control;
     switch (message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -394,9 +432,6 @@ LRESULT TForm1::HandleEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM
             }
             return result;
         }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(edit, EditProcedure, 1);
-            break;
         default:
             break;
     }
@@ -404,15 +439,6 @@ LRESULT TForm1::HandleEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM
 }
 
 void TForm1::OnCommand(WPARAM wParam, LPARAM lParam) {
-    struct ClickBinding {
-        const char* name;
-        Handler handler;
-    };
-    static constexpr ClickBinding ClickBindings[] = {
-        {"Button1", &TForm1::Button1Click}, {"Button2", &TForm1::Button2Click}, {"Button3", &TForm1::Button3Click},
-        {"Button4", &TForm1::Button4Click}, {"Label2", &TForm1::Label2Click},   {"Label10", &TForm1::Label10Click},
-    };
-
     // Return and Escape, which dialog navigation turns into IDOK and
     // IDCANCEL, come from no control of ours and do nothing.
     const form::Control* control = ControlOf(reinterpret_cast<HWND>(lParam));
@@ -427,8 +453,8 @@ void TForm1::OnCommand(WPARAM wParam, LPARAM lParam) {
         return;
     }
     for (const ClickBinding& binding : ClickBindings) {
-        if (std::string_view(binding.name) == control->name) {
-            CallAtEdge(binding.handler);
+        if (binding.control == control->name) {
+            ClickAtEdge(binding.handler);
             return;
         }
     }
@@ -439,22 +465,13 @@ LRESULT TForm1::OnControlColour(HDC dc, HWND control) const {
     if (const form::Control* label = ControlOf(control)) {
         if (label->ownTextColour) {
             colour = RGB(label->textColour.red, label->textColour.green, label->textColour.blue);
-        } else if (label->name == ActiveCaptionLabel) {
+        } else if (label->name == form::ActiveCaptionLabel) {
             colour = GetSysColor(COLOR_ACTIVECAPTION);
         }
     }
     SetTextColor(dc, colour);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-}
-
-void TForm1::CallAtEdge(Handler handler) {
-    // Exceptions must not unwind through Windows' message dispatch.
-    try {
-        (this->*handler)();
-    } catch (const std::exception& error) {
-        application_.HandleException(error);
-    }
 }
 
 void TForm1::RunConversion(Conversion convert) {
@@ -481,13 +498,13 @@ const form::Control* TForm1::ControlOf(HWND control) const {
     return nullptr;
 }
 
-HWND TForm1::Find(const char* name) const {
+HWND TForm1::Find(std::string_view name) const {
     for (std::size_t index = 0; index < ControlCount; ++index) {
-        if (std::string_view(layout::Controls[index].name) == name) {
+        if (layout::Controls[index].name == name) {
             return controls_[index];
         }
     }
-    throw std::logic_error(std::string("no control named ") + name);
+    throw std::logic_error("no control named " + std::string(name));
 }
 
 }  // namespace kavrino

@@ -1,7 +1,8 @@
 // The floor for the Win32 start-up benchmark: a plain Win32 window with as
 // many controls as the converter (10 labels, 17 edit fields, 4 buttons), at
 // the same places with the same texts, and nothing else: no form table, no
-// font, colours, manifest, icon or keyboard rules of its own.
+// font, colours, manifest, icon or keyboard rules of its own. Its caption is
+// the product name (KAVRINO_PRODUCT_NAME, from the build) and "---minimal".
 
 #include <windows.h>
 
@@ -69,7 +70,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT frame{0, 0, 416, 263};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
-    const HWND window = CreateWindowExW(0, L"MinimalWindow", L"Kavrino转换器0.3.2---minimal", style, 219, 213,
+    const HWND window = CreateWindowExW(0, L"MinimalWindow", L"" KAVRINO_PRODUCT_NAME "---minimal", style, 219, 213,
                                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                         instance, nullptr);
     int id = 100;

@@ -19,11 +19,17 @@
 // window-probe clipboard COUNT CHARACTER puts COUNT copies of CHARACTER on the clipboard
 // window-probe repeated NAME COUNT CHARACTER  the field holds just COUNT copies of it
 // window-probe browser LOG ADDRESS       stands in for a browser: appends ADDRESS to LOG
+// window-probe accessible-names          every control's name as a screen reader reads it
+//                                        (AccessibleObjectFromWindow, get_accName)
+// window-probe repeat-return COUNT       COUNT repeats of a held Return (WM_KEYDOWN with the
+//                                        key-was-down bit) for the focused control
+// window-probe failed-start MESSAGE      no converter window, the error box alone, showing MESSAGE
 //
 // Checks retry for a few seconds (the window answers events in its own
 // time); exit status 0 when they hold, 1 with FAIL lines when not.
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -44,8 +50,10 @@ using kavrino::test::ExpectedControl;
 using kavrino::test::ExpectedKind;
 using Failures = std::vector<std::string>;
 
-const std::string ExpectedCaption = std::string("Kavrino转换器0.3.2---") + KAVRINO_TEST_MAKER_EMAIL;
-const std::string ExpectedTitle = std::string("Kavrino转换器0.3.2___by:") + KAVRINO_TEST_WEB_DOMAIN;
+// Put together as the window must show them, from the version and the maker's
+// texts the build was configured with.
+const std::string ExpectedCaption = std::string("Kavrino转换器") + KAVRINO_TEST_VERSION + "---" + KAVRINO_TEST_MAKER_EMAIL;
+const std::string ExpectedTitle = std::string("Kavrino转换器") + KAVRINO_TEST_VERSION + "___by:" + KAVRINO_TEST_WEB_DOMAIN;
 const std::string ExpectedContactLine = std::string("QQ：") + KAVRINO_TEST_MAKER_QQ;
 
 std::wstring Wide(std::string_view text) {
@@ -141,6 +149,10 @@ Failures NeedWindow(HWND& window) {
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The box's children: whether it shows the stop icon, one OK button and
+// `message` (less the line breaks put into long runs).
+void CheckBoxContents(HWND box, const std::string& message, Failures& failures);
 
 // The box's text as read, less the line breaks the window puts into long runs
 // without blanks so that the box fits the screen.
@@ -362,6 +374,11 @@ Failures CheckBox(const std::string& message) {
     if (IsWindowEnabled(window) != FALSE) {
         failures.push_back("the window takes input while the box is up");
     }
+    CheckBoxContents(box, message, failures);
+    return failures;
+}
+
+void CheckBoxContents(HWND box, const std::string& message, Failures& failures) {
     int buttons = 0;
     bool icon = false;
     bool text = false;
@@ -392,7 +409,6 @@ Failures CheckBox(const std::string& message) {
     if (!text) {
         failures.push_back("the box does not read " + Quoted(message));
     }
-    return failures;
 }
 
 int BoxIcon() {
@@ -531,6 +547,118 @@ int Browser(const std::wstring& log, const std::wstring& address) {
     return 0;
 }
 
+// The accessibility library, loaded as a screen reader loads it.
+struct Oleacc {
+    using AccessibleObjectFromWindowFunction = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+    using CoInitializeExFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
+    using SysFreeStringFunction = void(WINAPI*)(BSTR);
+    AccessibleObjectFromWindowFunction accessibleObjectFromWindow = nullptr;
+    SysFreeStringFunction sysFreeString = nullptr;
+};
+
+template <typename Function>
+Function FunctionOf(const wchar_t* library, const char* name) {
+    const HMODULE module = LoadLibraryW(library);
+    return module == nullptr ? nullptr
+                             : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const Oleacc& LoadOleacc() {
+    static const Oleacc oleacc = [] {
+        if (const auto initialise = FunctionOf<Oleacc::CoInitializeExFunction>(L"ole32.dll", "CoInitializeEx")) {
+            initialise(nullptr, COINIT_APARTMENTTHREADED);
+        }
+        Oleacc loaded;
+        loaded.accessibleObjectFromWindow =
+            FunctionOf<Oleacc::AccessibleObjectFromWindowFunction>(L"oleacc.dll", "AccessibleObjectFromWindow");
+        loaded.sysFreeString = FunctionOf<Oleacc::SysFreeStringFunction>(L"oleaut32.dll", "SysFreeString");
+        return loaded;
+    }();
+    return oleacc;
+}
+
+std::string AccessibleNameOf(HWND control) {
+    const Oleacc& oleacc = LoadOleacc();
+    if (oleacc.accessibleObjectFromWindow == nullptr || oleacc.sysFreeString == nullptr) {
+        return "(no oleacc)";
+    }
+    IAccessible* accessible = nullptr;
+    if (FAILED(oleacc.accessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                 reinterpret_cast<void**>(&accessible))) ||
+        accessible == nullptr) {
+        return "(no accessible object)";
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT result = accessible->get_accName(self, &name);
+    accessible->Release();
+    if (FAILED(result) || name == nullptr) {
+        return "(no name)";
+    }
+    const std::string narrow = Narrow(name);
+    oleacc.sysFreeString(name);
+    return narrow;
+}
+
+Failures CheckAccessibleNames() {
+    HWND window = nullptr;
+    if (Failures failures = NeedWindow(window); !failures.empty()) {
+        return failures;
+    }
+    Failures failures;
+    const auto controls = Controls(window);
+    for (const ExpectedControl& expected : kavrino::test::ExpectedControls) {
+        const auto found = controls.find(expected.name);
+        if (found == controls.end()) {
+            failures.push_back(std::string("no ") + expected.name);
+            continue;
+        }
+        const std::string name = expected.accessibleName != nullptr ? expected.accessibleName : ExpectedContactLine;
+        const std::string actual = AccessibleNameOf(found->second);
+        if (actual != name) {
+            failures.push_back(std::string(expected.name) + " is announced as " + Quoted(actual) + ", expected " +
+                               Quoted(name));
+        }
+    }
+    return failures;
+}
+
+int RepeatReturn(int count) {
+    HWND window = nullptr;
+    if (Retrying([&] { return NeedWindow(window); }) != 0) {
+        return 1;
+    }
+    const HWND focus = FocusOf(window);
+    if (focus == nullptr) {
+        std::printf("FAIL: no control has the focus\n");
+        return 1;
+    }
+    // Repeat count 1, the scan code of Return, and bit 30: the key was down.
+    const UINT scanCode = MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC);
+    const LPARAM repeat = 1 | static_cast<LPARAM>(scanCode) << 16 | LPARAM{1} << 30;
+    for (int index = 0; index < count; ++index) {
+        PostMessageW(focus, WM_KEYDOWN, VK_RETURN, repeat);
+    }
+    return 0;
+}
+
+Failures CheckFailedStart(const std::string& message) {
+    Failures failures;
+    if (const HWND window = MainWindow(); window != nullptr) {
+        failures.push_back(std::string("a converter window is up") +
+                           (IsWindowVisible(window) != FALSE ? "" : " (hidden)"));
+    }
+    const HWND box = FindWindowW(L"#32770", Wide(ExpectedTitle).c_str());
+    if (box == nullptr || IsWindowVisible(box) == FALSE) {
+        failures.push_back("no error box captioned " + Quoted(ExpectedTitle));
+        return failures;
+    }
+    CheckBoxContents(box, message, failures);
+    return failures;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
@@ -591,9 +719,18 @@ int wmain(int argc, wchar_t* argv[]) {
         const std::size_t count = std::strtoul(arguments[2].c_str(), nullptr, 10);
         return Retrying([&] { return CheckRepeated(arguments[1], count, arguments[3]); });
     }
+    if (command == "accessible-names") {
+        return Retrying(CheckAccessibleNames);
+    }
+    if (command == "repeat-return" && arguments.size() == 2) {
+        return RepeatReturn(std::atoi(arguments[1].c_str()));
+    }
+    if (command == "failed-start" && arguments.size() == 2) {
+        return Retrying([&] { return CheckFailedStart(arguments[1]); }, 30);
+    }
     if (command == "browser" && argc == 4) {
         return Browser(argv[2], argv[3]);
     }
-    std::fprintf(stderr, "usage: window-probe wait|layout|fields|focus|where|frame|box|box-icon|no-box|colour|tab-order|clipboard|repeated|browser ...\n");
+    std::fprintf(stderr, "usage: window-probe wait|layout|fields|focus|where|frame|box|box-icon|no-box|colour|tab-order|clipboard|repeated|browser|accessible-names|repeat-return|failed-start ...\n");
     return 2;
 }

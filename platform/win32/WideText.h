@@ -1,6 +1,7 @@
 #pragma once
 
-// Windows speaks UTF-16; the core and the build-time texts speak UTF-8.
+// Windows speaks UTF-16; the core, the build-time texts and kavrino-cli's
+// streams speak UTF-8. Windows programs only.
 
 #include <string>
 #include <string_view>

@@ -3,14 +3,10 @@
 # a short read-me, all in one folder. `cmake --build --preset windows
 # --target package` makes both in build/windows/packages.
 
-# Names and addresses from the window's build-time texts, so that the
-# installer, the Start menu and the read-me say what the window says.
-get_directory_property(kavrino_product_name DIRECTORY "${PROJECT_SOURCE_DIR}/ui/shared" DEFINITION KAVRINO_PRODUCT_NAME)
-get_directory_property(KAVRINO_UPDATE_PAGE DIRECTORY "${PROJECT_SOURCE_DIR}/ui/shared" DEFINITION KAVRINO_UPDATE_PAGE)
-get_directory_property(kavrino_maker_email DIRECTORY "${PROJECT_SOURCE_DIR}/ui/shared" DEFINITION KAVRINO_MAKER_EMAIL)
-# "Kavrino转换器" without the version the window caption carries.
-string(REPLACE "${PROJECT_VERSION}" "" KAVRINO_SHORTCUT_NAME "${kavrino_product_name}")
-set(KAVRINO_SHORTCUT_NAME "${KAVRINO_SHORTCUT_NAME}" CACHE INTERNAL "The Start-menu name of the window")
+# Names and addresses from the product's texts (cmake/KavrinoProduct.cmake),
+# so that the installer, the Start menu and the read-me say what the window
+# says.
+set(KAVRINO_SHORTCUT_NAME "${KAVRINO_SHORT_PRODUCT_NAME}" CACHE INTERNAL "The Start-menu name of the window")
 
 if(TARGET kavrino)
     install(TARGETS kavrino RUNTIME DESTINATION .)
@@ -22,7 +18,7 @@ endif()
 
 set(KAVRINO_PACKAGE_TITLE "${KAVRINO_SHORTCUT_NAME} ${PROJECT_VERSION}")
 # Notepad before Windows 10 shows LF-only text as one line.
-configure_file("${CMAKE_CURRENT_LIST_DIR}/KavrinoWindowsReadme.txt.in" "${CMAKE_BINARY_DIR}/package-files/README.txt"
+configure_file("${CMAKE_CURRENT_LIST_DIR}/README.txt.in" "${CMAKE_BINARY_DIR}/package-files/README.txt"
     @ONLY NEWLINE_STYLE CRLF)
 install(FILES "${CMAKE_BINARY_DIR}/package-files/README.txt" DESTINATION .)
 
@@ -30,7 +26,7 @@ set(CPACK_PACKAGE_NAME Kavrino)
 set(CPACK_PACKAGE_VENDOR Kavrino)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_CONTACT "${kavrino_maker_email}")
+set(CPACK_PACKAGE_CONTACT "${KAVRINO_MAKER_EMAIL}")
 set(CPACK_PACKAGE_FILE_NAME "kavrino-${PROJECT_VERSION}-windows-x64")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/packages")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Kavrino)
@@ -48,7 +44,7 @@ set(CPACK_NSIS_DISPLAY_NAME "${KAVRINO_PACKAGE_TITLE}")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME "${kavrino_main_program}.exe")
 set(CPACK_NSIS_URL_INFO_ABOUT "${KAVRINO_UPDATE_PAGE}")
-set(CPACK_NSIS_CONTACT "${kavrino_maker_email}")
+set(CPACK_NSIS_CONTACT "${KAVRINO_MAKER_EMAIL}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)

@@ -1,0 +1,173 @@
+// The site as a whole: what the first load costs, the page offline after one
+// visit, installable as an app, accessible, and its policy for other hosts.
+"use strict";
+
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+const zlib = require("node:zlib");
+const { after, before, test } = require("node:test");
+
+const { launch, serveSite, SiteFolder } = require("./page-harness.cjs");
+
+// Everything the page fetches until it can convert, gzipped.
+const FirstLoadBudgetBytes = 100 * 1024;
+
+let site;
+before(async () => {
+  site = await serveSite();
+});
+after(() => site.close());
+
+test("the first load, gzipped, stays within its budget", async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    const fetched = new Set();
+    page.on("request", (request) => fetched.add(new URL(request.url()).pathname));
+    await page.goto(`${site.origin}/`);
+    await page.waitForSelector("#Form1[data-ready]");
+    await page.waitForLoadState("networkidle");
+    let total = 0;
+    const sizes = [];
+    for (const pathname of fetched) {
+      const file = path.join(SiteFolder, pathname === "/" ? "index.html" : pathname.slice(1));
+      const gzipped = zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+      sizes.push(`${pathname} ${gzipped}`);
+      total += gzipped;
+    }
+    assert.ok(fetched.has("/kavrino-core.wasm"), [...fetched].join(" "));
+    assert.ok(total <= FirstLoadBudgetBytes, `first load ${total} bytes gzipped:\n${sizes.join("\n")}`);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("opened once, the page converts a card and a list with the network off", async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await page.goto(`${site.origin}/`);
+    await page.waitForSelector("#Form1[data-ready]");
+    // The service worker takes the page over once it has cached the site.
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve, { once: true }));
+      }
+    });
+
+    await browser.context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector("#Form1[data-ready]");
+    await page.click("#Button4");
+    assert.equal(await page.inputValue("#Edit1"), "212287057");
+    await page.fill("#BatchPaste", "12345\n");
+    await page.selectOption("#BatchFormat", "csv");
+    await page.click("#BatchRun");
+    await page.waitForSelector("#Batch[data-status]");
+    assert.equal(await page.getAttribute("#Batch", "data-status"), "0");
+    assert.match(await page.textContent("#BatchPreview"), /00003039/);
+    await browser.context.setOffline(false);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("installable: chromium reports no installability errors", async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await page.goto(`${site.origin}/`);
+    await page.waitForSelector("#Form1[data-ready]");
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const session = await browser.context.newCDPSession(page);
+    const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = JSON.parse(fs.readFileSync(path.join(SiteFolder, "manifest.webmanifest"), "utf8"));
+    assert.equal(manifest.display, "standalone");
+    assert.deepEqual(manifest.icons.map((icon) => icon.sizes).sort(), ["192x192", "512x512"]);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("an axe-core audit of the page finds no violations, on a desktop and on a phone", async () => {
+  const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+  for (const options of [{}, { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true }]) {
+    const browser = await launch(options);
+    try {
+      const page = await browser.page();
+      await page.goto(`${site.origin}/`);
+      await page.waitForSelector("#Form1[data-ready]");
+      // Evaluated by the browser's debugger, so the page's policy does not stop it.
+      await page.evaluate(axeSource);
+      // One exception: the text colours Unit1.ui gives (the red note) are the
+      // window's, kept as they are; every other node is held to the
+      // contrast rule.
+      const ownColours = [...fs.readFileSync(path.join(SiteFolder, "form-layout.css"), "utf8")
+        .matchAll(/^(#\w+) \{ color:/gm)].map((match) => match[1]);
+      const violations = await page.evaluate(async (exempt) => {
+        const results = await self.axe.run(document);
+        results.violations = results.violations.map((violation) => violation.id !== "color-contrast" ? violation
+          : { ...violation, nodes: violation.nodes.filter((node) => !exempt.includes(node.target.join(" "))) })
+          .filter((violation) => violation.nodes.length > 0);
+        return results.violations.map((violation) =>
+          `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
+      }, ownColours);
+      assert.deepEqual(violations, [], JSON.stringify(options));
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
+test("the policy refuses scripts and requests to other hosts", async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await page.goto(`${site.origin}/`);
+    await page.waitForSelector("#Form1[data-ready]");
+    const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
+    assert.match(policy, /default-src 'self'/);
+    assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|https?:|\*/);
+    const refused = await page.evaluate(() => new Promise((resolve) => {
+      document.addEventListener("securitypolicyviolation", (event) => resolve(event.violatedDirective), { once: true });
+      const script = document.createElement("script");
+      script.src = "https://elsewhere.example/x.js";
+      document.head.append(script);
+    }));
+    assert.match(refused, /script-src/);
+  } finally {
+    // The refused script shows up as a console error: that one was asked for.
+    browser.problems.splice(0, browser.problems.length,
+      ...browser.problems.filter((problem) => !problem.includes("elsewhere.example")));
+    await browser.close();
+  }
+});
+
+test("the one-file page opens from a file and converts a card and a list", async () => {
+  const onePage = process.env.KAVRINO_WEB_ONE_FILE;
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await page.goto(`file://${onePage}`);
+    await page.waitForSelector("#Form1[data-ready]");
+    assert.equal(await page.evaluate(() => document.querySelectorAll("script[src], link[href]").length), 0);
+    await page.click("#Button4");
+    assert.equal(await page.inputValue("#Edit1"), "212287057");
+    await page.fill("#Edit1", "x");
+    await page.click("#Button2");
+    await page.locator("#ErrorBox").waitFor({ state: "visible" });
+    assert.equal(await page.textContent("#ErrorBoxText"), "'x' is not a valid integer value.");
+    await page.click("#ErrorBoxOk");
+    await page.fill("#BatchPaste", "12345\n=1\n");
+    await page.selectOption("#BatchFormat", "csv");
+    await page.click("#BatchRun");
+    await page.waitForSelector("#Batch[data-status]");
+    assert.equal(await page.getAttribute("#Batch", "data-status"), "1");
+    assert.match(await page.textContent("#BatchPreview"), /00003039/);
+  } finally {
+    await browser.close();
+  }
+});

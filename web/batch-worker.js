@@ -1,0 +1,131 @@
+// The batch panel's worker: kavrino-cli's own command line and row code
+// (kavrino-batch.wasm) over the user's file or paste, off the page's thread.
+// The input is read slice by slice as the row code asks for it, the output
+// leaves in chunks, so the wasm memory stays flat however long the list.
+"use strict";
+
+// The one-file page builds this worker with the batch module and its wasm
+// already inside.
+if (typeof KavrinoBatch === "undefined") {
+  importScripts("kavrino-batch.js");
+}
+
+// How much of the input one read hands the row code, and how much output
+// the preview shows.
+const InputSliceBytes = 1 << 23;
+const PreviewBytes = 1 << 16;
+const ReportBytes = 1 << 16;
+
+let run = null;  // the batch under way: its input and what it gave so far
+
+function startRun(input) {
+  run = {
+    input,
+    reader: new FileReaderSync(),
+    position: 0,  // how far the file has been read
+    slice: null,  // the bytes read ahead, handed out from sliceAt on
+    sliceAt: 0,
+    output: [],
+    outputBytes: 0,
+    preview: [],
+    previewBytes: 0,
+    reports: [],
+    reportBytes: 0,
+  };
+}
+
+// Input: the next bytes of the user's file. Each synchronous read of a file
+// costs a round trip to the browser, so the file is read ahead in slices and
+// handed to the row code as it asks.
+function readInput(buffer, offset, length) {
+  if (run.slice === null || run.sliceAt === run.slice.length) {
+    const end = Math.min(run.position + InputSliceBytes, run.input.size);
+    if (end <= run.position) {
+      return 0;
+    }
+    run.slice = new Uint8Array(run.reader.readAsArrayBuffer(run.input.slice(run.position, end)));
+    run.sliceAt = 0;
+    run.position = end;
+    postMessage({ type: "progress", read: run.position, total: run.input.size });
+  }
+  const taken = run.slice.subarray(run.sliceAt, run.sliceAt + length);
+  buffer.set(taken, offset);
+  run.sliceAt += taken.length;
+  return taken.length;
+}
+
+function writeOutput(buffer, offset, length) {
+  const bytes = buffer.slice(offset, offset + length);
+  run.output.push(bytes);
+  run.outputBytes += length;
+  if (run.previewBytes < PreviewBytes) {
+    const taken = bytes.subarray(0, PreviewBytes - run.previewBytes);
+    run.preview.push(taken);
+    run.previewBytes += taken.length;
+    if (run.previewBytes >= PreviewBytes) {
+      postMessage({ type: "preview", bytes: new Blob(run.preview) });
+    }
+  }
+  return length;
+}
+
+function writeReports(buffer, offset, length) {
+  if (run.reportBytes < ReportBytes) {
+    const taken = buffer.slice(offset, offset + Math.min(length, ReportBytes - run.reportBytes));
+    run.reports.push(taken);
+    run.reportBytes += taken.length;
+  }
+  return length;
+}
+
+function device(module, name, minor, operations) {
+  const { FS } = module;
+  const id = FS.makedev(64, minor);
+  FS.registerDevice(id, {
+    open() {},
+    close() {},
+    read: (stream, buffer, offset, length) => (operations.read ? operations.read(buffer, offset, length) : 0),
+    write: (stream, buffer, offset, length) => (operations.write ? operations.write(buffer, offset, length) : 0),
+  });
+  FS.mkdev(`/dev/${name}`, id);
+}
+
+const ready = KavrinoBatch({
+  ...(self.KavrinoBatchWasm
+    ? { wasmBinary: Uint8Array.from(atob(self.KavrinoBatchWasm), (character) => character.charCodeAt(0)) }
+    : {}),
+  preRun: [(module) => {
+    device(module, "kavrino-input", 0, { read: readInput });
+    device(module, "kavrino-output", 1, { write: writeOutput });
+    device(module, "kavrino-reports", 2, { write: writeReports });
+  }],
+});
+
+onmessage = async ({ data }) => {
+  const module = await ready;
+  startRun(data.input);
+  const encoder = new TextEncoder();
+  const joined = encoder.encode(data.arguments.map((argument) => `${argument}\0`).join(""));
+  const pointer = module._malloc(Math.max(joined.length, 1));
+  module.HEAPU8.set(joined, pointer);
+  let status;
+  const started = performance.now();
+  try {
+    status = module._kavrino_batch_run(pointer, joined.length);
+  } finally {
+    module._free(pointer);
+  }
+  if (run.previewBytes < PreviewBytes) {
+    postMessage({ type: "preview", bytes: new Blob(run.preview) });
+  }
+  postMessage({
+    type: "done",
+    status,
+    output: new Blob(run.output),
+    outputBytes: run.outputBytes,
+    reports: new Blob(run.reports),
+    memoryBytes: module.HEAPU8.length,
+    runMilliseconds: performance.now() - started,
+  });
+  run = null;
+};
