@@ -127,6 +127,7 @@ inline constexpr std::string_view kUsageTopByteNotNeeded =
 inline constexpr std::string_view kUsageWiegandNeedsForm = "--wiegand applies only to --from frame and --from fc-cn";
 inline constexpr std::string_view kUsageUnknownWiegand = "unknown card format '{}' in --wiegand (formats: {}; see --list-formats)";
 inline constexpr std::string_view kUsageFcCnNeedsWiegand = "--from fc-cn needs --wiegand ID: the format the numbers are in";
+inline constexpr std::string_view kUsageBadBits = "--bits {} is not a frame length: 1 to {} bits";
 inline constexpr std::string_view kUsageBitsNeedsFrame = "--bits applies only to --from frame";
 inline constexpr std::string_view kUsageBitsNotFormat = "--bits {} does not fit --wiegand {}, which has {} bits";
 inline constexpr std::string_view kUsageReadingsOfCards =

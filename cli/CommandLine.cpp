@@ -80,9 +80,7 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
         ->check(CLI::IsMember(FormatNames()));
     app.add_flag("--csv-raw", csvRaw, std::string(texts::kHelpCsvRaw));
     app.add_option("--wiegand", wiegand, std::string(texts::kHelpWiegand))->type_name("ID");
-    app.add_option("--bits", frameBits, std::string(texts::kHelpBits))
-        ->type_name("N")
-        ->check(CLI::Range(1, kMaxFrameBits));
+    app.add_option("--bits", frameBits, std::string(texts::kHelpBits))->type_name("N");
     app.add_flag("--list-formats", listFormats, std::string(texts::kHelpListFormats));
     app.add_option("CARD", cards, std::string(texts::kHelpCards));
 
@@ -115,7 +113,9 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
     }
     if (options.from == InputForm::FcCn && options.formats.format == nullptr)
         return UsageError(reportFd, std::string(texts::kUsageFcCnNeedsWiegand));
-    if (frameBits != 0) {
+    if (!app.get_option("--bits")->empty()) {
+        if (frameBits < 1 || frameBits > kMaxFrameBits)
+            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadBits), frameBits, kMaxFrameBits));
         if (options.from != InputForm::Frame) return UsageError(reportFd, std::string(texts::kUsageBitsNeedsFrame));
         if (options.formats.format != nullptr && options.formats.format->bits != frameBits)
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBitsNotFormat), frameBits,

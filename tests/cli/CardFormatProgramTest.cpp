@@ -202,7 +202,8 @@ TEST(CardFormatProgram, UsageErrorsExitWithTwo) {
         {{"--from", "frame", "--wiegand", "H10301", "--bits", "34", "1"}, "--bits 34 does not fit --wiegand H10301"},
         {{"--from", "frame", "--all-readings", "1"}, "--all-readings and --reverse-bytes apply to card numbers"},
         {{"--columns", "wg34,frame", "1"}, "column 'frame' needs --from frame or --from fc-cn"},
-        {{"--from", "frame", "--bits", "65", "1"}, "--bits"},
+        {{"--from", "frame", "--bits", "65", "1"}, "--bits 65 is not a frame length: 1 to 64 bits"},
+        {{"--from", "frame", "--bits", "0", "1"}, "--bits 0 is not a frame length: 1 to 64 bits"},
     };
     for (const auto& [args, message] : cases) {
         const auto result = RunCli(args);
