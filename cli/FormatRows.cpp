@@ -138,8 +138,9 @@ bool ReadFrameRows(const FormatChoice& choice, std::string_view text, std::vecto
     if (rows.empty()) {
         if (read.binary) return Fail(error, fmt::format(texts::kErrorNoFormatOfBits, text, read.digits));
         if (lengthFixed) {
-            const bool formatOfLength = std::ranges::any_of(
-                kCardFormats, [&](const CardFormat& format) { return format.bits == choice.frameBits; });
+            const bool formatOfLength =
+                std::any_of(kCardFormats.begin(), kCardFormats.end(),
+                            [&](const CardFormat& format) { return format.bits == choice.frameBits; });
             if (formatOfLength) return Fail(error, fmt::format(texts::kErrorFrameTooLong, text, choice.frameBits));
             return Fail(error, fmt::format(texts::kErrorNoFormatOfBits, text, choice.frameBits));
         }

@@ -9,7 +9,7 @@ namespace {
 constexpr char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return ToUpper(x) == ToUpper(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return ToUpper(x) == ToUpper(y); });
 }
 
 // The integer bit of 1-based position `position` in a frame of `bits` bits.
@@ -128,7 +128,8 @@ FrameTextError ReadFrameText(std::string_view text, int hexCharacters, FrameText
     out = FrameText{};
     std::string_view digits = text;
     // Without a known length, a text such as 0B64895 can only be hex.
-    const bool binaryDigitsOnly = std::ranges::all_of(text.substr(std::min<std::size_t>(2, text.size())), IsBinaryDigit);
+    const std::string_view afterPrefix = text.substr(std::min<std::size_t>(2, text.size()));
+    const bool binaryDigitsOnly = std::all_of(afterPrefix.begin(), afterPrefix.end(), IsBinaryDigit);
     if (StartsWithPrefix(text, 'b') && static_cast<int>(text.size()) != hexCharacters &&
         (hexCharacters != 0 || binaryDigitsOnly)) {
         digits.remove_prefix(2);
