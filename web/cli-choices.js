@@ -31,14 +31,19 @@ function parseCliHelp(help) {
     if (!option) throw new Error(`kavrino-cli --help: no ${name}`);
     return option;
   };
-  const columnsText = find("--columns").description.match(/: ([^(]*)\(/);
-  if (!columnsText || !find("--from").members || !find("--format").members) {
+  // The card columns ("...: input, reading, ... (default: ..."), then those
+  // that come with some input forms ("... also format, bits, ... (default: ...").
+  const columns = [];
+  for (const list of find("--columns").description.matchAll(/(?:: |also )([a-z0-9_]+(?:, [a-z0-9_]+)*) \(default/g)) {
+    for (const name of list[1].split(", ")) if (!columns.includes(name)) columns.push(name);
+  }
+  if (columns.length === 0 || !find("--from").members || !find("--format").members) {
     throw new Error("kavrino-cli --help: no forms, formats or columns");
   }
   return {
     forms: find("--from").members,
     formats: find("--format").members,
-    columns: columnsText[1].split(",").map((name) => name.trim()).filter(Boolean),
+    columns,
     // Everything else the batch can be given; --help and --version are not batches.
     options: options.filter((option) => !["--help", "--version", "--from", "--format", "--columns"].includes(option.name)),
   };
