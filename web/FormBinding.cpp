@@ -9,27 +9,16 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CardConversions.h"
 #include "ErrorText.h"
 #include "FieldConversion.h"
+#include "FormBehaviour.h"
 
 namespace {
 
 using kavrino::FieldTexts;
-
-struct ButtonConversion {
-    const char* name;
-    void (*convert)(kavrino::CardFields&);
-};
-
-// What each button does, as the windows' Button1Click ... Button4Click.
-constexpr std::array<ButtonConversion, 4> Buttons{{
-    {"Button1", kavrino::ConvertBytesToWg26Decimal},
-    {"Button2", kavrino::ConvertWg34DecimalToBytes},
-    {"Button3", kavrino::ConvertWg26DecimalToHex},
-    {"Button4", kavrino::ConvertHexBytesToWg34Decimal},
-}};
 
 struct PageState {
     std::array<std::string, FieldTexts.size()> typed;
@@ -38,6 +27,7 @@ struct PageState {
     std::string errorText;
     std::string errorDetails;
     bool errorShortened = false;
+    bool failed = false;
 };
 
 PageState& State() {
@@ -55,6 +45,51 @@ std::size_t FieldIndex(const char* name) {
 }
 
 bool ValidField(int index) { return index >= 0 && static_cast<std::size_t>(index) < FieldTexts.size(); }
+
+// What the windows' application does with an error from a click: here the
+// error box's texts, for the page's dialog.
+struct PageApplication {
+    void HandleException(const std::exception& error) const {
+        PageState& state = State();
+        state.failed = true;
+        state.errorText = kavrino::ErrorBoxText(error.what());
+        state.errorShortened = kavrino::ErrorBoxTextIsShortened(error.what());
+        if (state.errorShortened) state.errorDetails = kavrino::ErrorBoxDetails(error.what());
+    }
+};
+
+// The windows' click handlers over the page's fields.
+class PageForm : public kavrino::form::TFormClicks<PageForm> {
+public:
+    void RunConversion(void (*convert)(kavrino::CardFields&)) {
+        PageState& state = State();
+        kavrino::ConvertFields(
+            convert, [&state](const char* name) { return state.typed[FieldIndex(name)]; },
+            [&state](const char* name, const std::string& text) {
+                const std::size_t field = FieldIndex(name);
+                state.written[field] = text;
+                state.changed[field] = true;
+            });
+    }
+    // The two link labels are links of the page's own, which the browser opens.
+    void OpenUpdatePage() {}
+
+    PageApplication application_;
+};
+
+// The clicks the page hands to the core: every bound click but the links'.
+const std::vector<PageForm::ClickBinding>& ConversionClicks() {
+    static const std::vector<PageForm::ClickBinding> clicks = [] {
+        std::vector<PageForm::ClickBinding> found;
+        for (const auto& binding : PageForm::ClickBindings)
+            if (binding.control != kavrino::form::ActiveCaptionLabel && binding.control != kavrino::form::ContactLabel)
+                found.push_back(binding);
+        return found;
+    }();
+    return clicks;
+}
+
+bool ValidClick(int index) { return index >= 0 && static_cast<std::size_t>(index) < ConversionClicks().size(); }
 
 }  // namespace
 
@@ -76,42 +111,30 @@ EMSCRIPTEN_KEEPALIVE char* kavrino_field_input(int index, std::size_t bytes) {
     return text.data();
 }
 
-EMSCRIPTEN_KEEPALIVE int kavrino_button_count() { return static_cast<int>(Buttons.size()); }
+EMSCRIPTEN_KEEPALIVE int kavrino_button_count() { return static_cast<int>(ConversionClicks().size()); }
 
+// The control names cross as NUL-terminated texts: they are the form's own.
 EMSCRIPTEN_KEEPALIVE const char* kavrino_button_name(int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < Buttons.size() ? Buttons[static_cast<std::size_t>(index)].name
-                                                                         : nullptr;
+    static std::vector<std::string> names;
+    if (!ValidClick(index)) return nullptr;
+    if (names.empty())
+        for (const auto& click : ConversionClicks()) names.emplace_back(click.control);
+    return names[static_cast<std::size_t>(index)].c_str();
 }
 
-// Runs button `index`'s conversion over the typed texts. 1: done, the
-// changed fields are marked; 0: the error box's texts are ready.
+// Runs control `index`'s click over the typed texts. 1: done, the changed
+// fields are marked; 0: the error box's texts are ready.
 EMSCRIPTEN_KEEPALIVE int kavrino_click(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= Buttons.size()) {
-        return 0;
-    }
+    if (!ValidClick(index)) return 0;
     PageState& state = State();
     state.changed.fill(false);
     state.errorText.clear();
     state.errorDetails.clear();
     state.errorShortened = false;
-    try {
-        kavrino::ConvertFields(
-            Buttons[static_cast<std::size_t>(index)].convert,
-            [&state](const char* name) { return state.typed[FieldIndex(name)]; },
-            [&state](const char* name, const std::string& text) {
-                const std::size_t field = FieldIndex(name);
-                state.written[field] = text;
-                state.changed[field] = true;
-            });
-    } catch (const std::exception& error) {
-        state.errorText = kavrino::ErrorBoxText(error.what());
-        state.errorShortened = kavrino::ErrorBoxTextIsShortened(error.what());
-        if (state.errorShortened) {
-            state.errorDetails = kavrino::ErrorBoxDetails(error.what());
-        }
-        return 0;
-    }
-    return 1;
+    state.failed = false;
+    static PageForm form;
+    form.ClickAtEdge(ConversionClicks()[static_cast<std::size_t>(index)].handler);
+    return state.failed ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE int kavrino_field_changed(int index) {

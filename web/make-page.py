@@ -22,9 +22,9 @@ SETTINGS = ("WindowCaption", "ApplicationTitle", "ContactLine", "UpdatePageAddre
 
 
 def load_form_reader():
-    spec = importlib.util.spec_from_file_location("make_form_table", FORM_READER)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("make_form_table", FORM_READER)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

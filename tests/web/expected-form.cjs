@@ -21,7 +21,7 @@ function stringArray(name) {
 }
 
 const controlPattern =
-  /\{"(\w+)", ExpectedKind::(Label|Edit|Button), (\d+), (\d+), (\d+), (\d+), (nullptr|"(?:[^"\\]|\\.)*")\}/g;
+  /\{"(\w+)", ExpectedKind::(Label|Edit|Button), (\d+), (\d+), (\d+), (\d+), (nullptr|"(?:[^"\\]|\\.)*")(?:, (nullptr|"(?:[^"\\]|\\.)*"))?\}/g;
 const ExpectedControls = [...header.matchAll(controlPattern)].map((found) => ({
   name: found[1],
   kind: found[2],
@@ -30,6 +30,7 @@ const ExpectedControls = [...header.matchAll(controlPattern)].map((found) => ({
   width: Number(found[5]),
   height: Number(found[6]),
   text: found[7] === "nullptr" ? null : JSON.parse(found[7]),
+  accessibleName: found[8] === undefined || found[8] === "nullptr" ? null : JSON.parse(found[8]),
 }));
 if (ExpectedControls.length !== Number(header.match(/std::array<ExpectedControl, (\d+)>/)[1])) {
   throw new Error("ExpectedForm.h: could not read every control");
@@ -50,8 +51,8 @@ module.exports = {
   EditNames: stringArray("EditNames"),
   InitialTexts: stringArray("InitialTexts"),
   TabOrder: stringArray("TabOrder"),
-  WindowCaption: () => `Kavrino转换器0.3.2---${setting("KAVRINO_MAKER_EMAIL")}`,
-  ApplicationTitle: () => `Kavrino转换器0.3.2___by:${setting("KAVRINO_WEB_DOMAIN")}`,
+  WindowCaption: () => `Kavrino转换器${setting("KAVRINO_TEST_VERSION")}---${setting("KAVRINO_MAKER_EMAIL")}`,
+  ApplicationTitle: () => `Kavrino转换器${setting("KAVRINO_TEST_VERSION")}___by:${setting("KAVRINO_WEB_DOMAIN")}`,
   ContactLine: () => `QQ：${setting("KAVRINO_MAKER_QQ")}`,
   UpdatePage: () => `https://${setting("KAVRINO_UPDATE_HOST")}/vip/Kavrino.html`,
 };

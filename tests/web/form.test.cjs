@@ -117,6 +117,9 @@ describe("desktop", () => {
           tag: element.tagName,
           box: [box.left, box.top, box.width, box.height],
           text: element.tagName === "INPUT" ? element.value : element.textContent,
+          // What a screen reader announces: the aria-label, else the text.
+          accessibleName: element.getAttribute("aria-label") ??
+            (element.tagName === "INPUT" ? null : element.textContent),
         };
       }, control.name);
       assert.ok(seen, `${control.name} is missing`);
@@ -126,6 +129,7 @@ describe("desktop", () => {
       assert.deepEqual(seen.box,
         [form.left + control.left, form.top + control.top, control.width, control.height], control.name);
       assert.equal(seen.text, control.text ?? expected.ContactLine(), control.name);
+      assert.equal(seen.accessibleName, control.accessibleName ?? expected.ContactLine(), `${control.name}'s name`);
     }
     if (ScreenshotFolder) {
       await page.screenshot({ path: path.join(ScreenshotFolder, "web-desktop.png"), fullPage: true });
