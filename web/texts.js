@@ -100,4 +100,15 @@ self.KavrinoTexts = {
     en: "bit {0} = {1}: {2} over bits {3}: {4} ones → {5}",
   },
   fixedWords: { zh: "第 {0} 位 = {1}：{2} → {3}", en: "bit {0} = {1}: {2} → {3}" },
+
+  // ---- Own layouts (layouts.js) ----
+  layoutsHeading: { zh: "自定义卡格式", en: "Your own card layouts" },
+  // ---- end own layouts ----
+
+  // ---- Learn from samples (learn.js) ----
+  learnHeading: { zh: "由样卡推算格式", en: "Learn a layout from sample cards" },
+  // ---- end learn ----
+
+  // ---- Lists (batch-panel.js) ----
+  // ---- end lists ----
 };

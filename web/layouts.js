@@ -1,0 +1,2 @@
+// layouts panel: filled in next
+"use strict";

@@ -1,0 +1,2 @@
+// learn panel: filled in next
+"use strict";
