@@ -27,9 +27,14 @@
   };
   const has = (key) => key in Texts;
 
+  // The panels with texts of their own (the form keeps the window's Chinese).
+  const textPanels = () => document.querySelectorAll("#Identify, #Layouts, #Learn, #Batch");
+
   function applyLanguage() {
-    panel.lang = LangAttribute[language];
-    for (const element of panel.querySelectorAll("[data-text]")) element.textContent = text(element.dataset.text);
+    for (const section of textPanels()) {
+      section.lang = LangAttribute[language];
+      for (const element of section.querySelectorAll("[data-text]")) element.textContent = text(element.dataset.text);
+    }
     const other = language === "zh" ? "en" : "zh";
     switcher.textContent = Texts.languageName[other];
     switcher.lang = LangAttribute[other];
@@ -41,8 +46,12 @@
     applyLanguage();
     show();
     if (formats.length) drawEncodeFields();
+    document.dispatchEvent(new CustomEvent("kavrino-language", { detail: language }));
   });
   applyLanguage();
+  // For the other panels: the text of a key in the language chosen, and which.
+  self.KavrinoText = text;
+  self.KavrinoLanguage = () => language;
 
   // --- Drawing ------------------------------------------------------------
   const element = (tag, className, content) => {
@@ -315,6 +324,8 @@
 
   encodeFormat.addEventListener("change", drawEncodeFields);
   encodeFields.addEventListener("input", encode);
+
+  self.KavrinoIdentify = { strip, readingItem };
 
   self.KavrinoCoreReady.then((module) => {
     core = module;
