@@ -1,9 +1,12 @@
 // The identify panel's way into the core: one typed line read every way
-// --from auto reads it (ReadEveryWay over the built-in formats), handed to
-// identify.js as one JSON text. Each reading carries what the panel draws:
+// --from auto reads it (ReadEveryWay over the built-in formats and the
+// user's own, as --formats-file adds them), handed to identify.js as one
+// JSON text. Each reading carries what the panel draws:
 // its fields, its frame bit by bit with each bit's role, each check with the
 // bits it covers, the WG34 and WG26 numbers as the converter computes them,
 // and why it ranks where it does as keys the panel words in either language.
+// The own-layouts panel (layouts.js) checks a layout line here, sets the
+// user's formats and reads a frame in one layout.
 
 #include <emscripten/emscripten.h>
 
@@ -12,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +33,15 @@ namespace {
 
 using namespace kavrino;
 
+// As kavrino-cli takes a --formats-file: at most a megabyte.
+constexpr std::size_t kMaxLayoutsTextBytes = std::size_t{1} << 20;
+
 struct IdentifyState {
     std::string typed;
     std::string json;
+    std::string layouts;  // the own-layouts panel's text: a layout line, a formats file, ...
+    // The built-in formats, then the user's own.
+    std::unique_ptr<const FormatCatalog> catalog = std::make_unique<const FormatCatalog>();
 };
 
 IdentifyState& State() {
@@ -38,9 +49,11 @@ IdentifyState& State() {
     return state;
 }
 
-const FormatCatalog& Catalog() {
-    static const FormatCatalog catalog;
-    return catalog;
+const FormatCatalog& Catalog() { return *State().catalog; }
+
+bool IsBuiltIn(const CardFormat& format) {
+    const auto builtIn = BuiltInFormats();
+    return &format >= builtIn.data() && &format < builtIn.data() + builtIn.size();
 }
 
 // As kavrino-cli trims a line: a CR, then the blanks and tabs around it.
@@ -135,8 +148,11 @@ std::vector<std::string_view> BitRoles(const CardFormat& format) {
 
 void AppendFrame(std::string& out, const FormatReading& frame) {
     const CardFormat& format = *frame.format;
-    AppendMember(out, "format", format.id);
-    AppendMember(out, "label", format.label);
+    // A user's own format is "custom", shown by the name the user gave it.
+    const bool own = !IsBuiltIn(format);
+    AppendMember(out, "format", own ? kCustomFormatId : std::string_view(format.id));
+    AppendMember(out, "label", own && format.label.empty() ? format.id : format.label);
+    if (own) AppendMember(out, "id", format.id);
     AppendMember(out, "confidence", ConfidenceName(format.confidence));
     AppendMember(out, "parity", frame.wrongChecks == 0 ? "ok" : "fail");
     out += ",\"bits\":" + std::to_string(format.bits);
@@ -235,6 +251,80 @@ void AppendReading(std::string& out, const AutoReading& reading) {
     out += '}';
 }
 
+// --- The own-layouts panel --------------------------------------------------
+
+// The layout without its name= and label=: what the user's layout is, apart
+// from what it is called.
+std::string ShapeText(const CardFormat& format) {
+    CardFormat shape = format;
+    shape.named = false;
+    shape.label.clear();
+    return LayoutText(shape);
+}
+
+void AppendError(std::string& out, std::string_view error) {
+    out = "{\"ok\":false";
+    AppendMember(out, "error", error);
+    out += '}';
+}
+
+// A layout's shape for the form and the strip: its fields, parity bits,
+// fixed and free bits.
+void AppendShape(std::string& out, const CardFormat& format) {
+    AppendMember(out, "layout", ShapeText(format));
+    if (format.named) AppendMember(out, "name", format.id);
+    AppendMember(out, "label", format.label);
+    out += ",\"bits\":" + std::to_string(format.bits) + ",\"fields\":[";
+    for (std::size_t i = 0; i < format.fields.size(); ++i) {
+        const FormatField& field = format.fields[i];
+        if (i > 0) out += ',';
+        out += "{\"name\":";
+        AppendString(out, field.name);
+        AppendMember(out, "word", field.word);
+        out += ",\"first\":" + std::to_string(field.firstBit) + ",\"length\":" + std::to_string(field.length);
+        AppendMember(out, "max", std::to_string(FieldMax(field)));
+        out += '}';
+    }
+    out += "],\"parity\":[";
+    for (std::size_t i = 0; i < format.parity.size(); ++i) {
+        const ParityBit& bit = format.parity[i];
+        if (i > 0) out += ',';
+        out += "{\"at\":" + std::to_string(bit.position);
+        AppendMember(out, "kind", bit.parity == Parity::Even ? "even" : "odd");
+        AppendMember(out, "over", PositionList(format.bits, bit.coverMask));
+        out += '}';
+    }
+    out += ']';
+    std::uint64_t ones = 0;
+    std::uint64_t zeros = 0;
+    for (const FixedBit& bit : format.fixed) (bit.one ? ones : zeros) |= PositionBit(format.bits, bit.position);
+    AppendMember(out, "one", PositionList(format.bits, ones));
+    AppendMember(out, "zero", PositionList(format.bits, zeros));
+    AppendMember(out, "skip", PositionList(format.bits, format.skipMask));
+}
+
+// The formats of a formats file, each as the panel keeps it.
+void AppendFormats(std::string& out, std::span<const CardFormat> formats) {
+    out = "{\"ok\":true,\"formats\":[";
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (i > 0) out += ',';
+        out += "{\"id\":";
+        AppendString(out, formats[i].id);
+        AppendMember(out, "label", formats[i].label);
+        AppendMember(out, "layout", ShapeText(formats[i]));
+        out += '}';
+    }
+    out += "]}";
+}
+
+// The first line of `text`, and `text` moved past it.
+std::string_view TakeLine(std::string_view& text) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    return line;
+}
+
 }  // namespace
 
 extern "C" {
@@ -276,7 +366,8 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
         if (out.size() > 1) out += ',';
         out += "{\"id\":";
         AppendString(out, format->id);
-        AppendMember(out, "label", format->label);
+        AppendMember(out, "label", format->label.empty() ? format->id : format->label);
+        if (!IsBuiltIn(*format)) out += ",\"custom\":true";
         out += ",\"fields\":[";
         for (std::size_t i = 0; i < format->fields.size(); ++i) {
             if (i > 0) out += ',';
@@ -328,6 +419,118 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_encode(int index) {
     std::string frame;
     AppendReading(frame, reading);
     out = "{\"ok\":true,\"readings\":[" + frame + "]}";
+}
+
+// Room for `bytes` bytes of the own-layouts panel's text, to be filled by the
+// caller; null past a megabyte, the most a formats file holds.
+EMSCRIPTEN_KEEPALIVE std::size_t kavrino_layouts_max_text() { return kMaxLayoutsTextBytes; }
+EMSCRIPTEN_KEEPALIVE char* kavrino_layouts_input(std::size_t bytes) {
+    if (bytes > kMaxLayoutsTextBytes) return nullptr;
+    std::string& text = State().layouts;
+    text.assign(bytes, '\0');
+    return text.data();
+}
+
+// The text as one layout line: {"ok":false,"error":the parser's message} or
+// {"ok":true,"layout":the canonical line without name= and label=,"name"?,
+// "label","bits","fields":[{"name","word","first","length","max"}],
+// "parity":[{"at","kind","over"}],"one","zero","skip"}.
+EMSCRIPTEN_KEEPALIVE void kavrino_layouts_check() {
+    IdentifyState& state = State();
+    CardFormat format;
+    std::string error;
+    if (!ParseLayout(state.layouts, format, error)) return AppendError(state.json, error);
+    state.json = "{\"ok\":true";
+    AppendShape(state.json, format);
+    state.json += '}';
+}
+
+// The text is ID, a line end, LABEL, a line end, then a layout line: the
+// formats-file line of that layout named ID and labelled LABEL, as
+// {"ok":true,"line":...}, or the parser's error.
+EMSCRIPTEN_KEEPALIVE void kavrino_layouts_named_line() {
+    IdentifyState& state = State();
+    std::string_view rest = state.layouts;
+    const std::string_view id = TakeLine(rest);
+    const std::string_view label = TakeLine(rest);
+    CardFormat format;
+    std::string error;
+    if (!ParseLayout(rest, format, error)) return AppendError(state.json, error);
+    format.id = id;
+    format.named = true;
+    format.label = label;
+    // Read back, so that a name or label the language refuses is told here.
+    const std::string line = LayoutText(format);
+    if (!ParseLayout(line, format, error)) return AppendError(state.json, error);
+    state.json = "{\"ok\":true";
+    AppendMember(state.json, "line", line);
+    state.json += '}';
+}
+
+// The text as a formats file: its formats {"ok":true,"formats":[{"id","label",
+// "layout"}]} or the error naming its line, as --formats-file reads it. With
+// `use` set, they become the user's own formats for identifying and the other
+// way, after the built-in ones; a file that fails leaves those as they were.
+EMSCRIPTEN_KEEPALIVE void kavrino_layouts_formats(int use) {
+    IdentifyState& state = State();
+    std::vector<CardFormat> formats;
+    std::string error;
+    if (!ReadFormatsText(state.layouts, formats, error)) return AppendError(state.json, error);
+    AppendFormats(state.json, formats);
+    if (use != 0) state.catalog = std::make_unique<const FormatCatalog>(std::move(formats));
+}
+
+// The text is a layout line, a line end, then a frame as a reader logs it
+// (hex, or 0b and its bits; empty: the frame of every field 0, its parity
+// bits set). {"ok":true,"reading":the frame as identify draws a reading} or
+// {"ok":false,"error":the parser's message} or {"ok":false,"problem":
+// "notDigits"|"length","bits","hexDigits"}.
+EMSCRIPTEN_KEEPALIVE void kavrino_layouts_read_frame() {
+    IdentifyState& state = State();
+    std::string_view rest = state.layouts;
+    const std::string_view line = TakeLine(rest);
+    CardFormat format;
+    std::string error;
+    if (!ParseLayout(line, format, error)) return AppendError(state.json, error);
+    const std::string_view typed = Trimmed(rest);
+    std::uint64_t frame = EncodeFrame(format, {});
+    if (!typed.empty()) {
+        // As kavrino-cli --from frame --layout reads a frame.
+        FrameText read;
+        const bool digits = ReadFrameText(typed, FrameHexDigits(format.bits), read) == FrameTextError::None;
+        if (!digits || !FrameTextFits(read, format.bits, false)) {
+            state.json = "{\"ok\":false";
+            AppendMember(state.json, "problem", digits ? "length" : "notDigits");
+            state.json += ",\"bits\":" + std::to_string(format.bits) +
+                          ",\"hexDigits\":" + std::to_string(FrameHexDigits(format.bits)) + '}';
+            return;
+        }
+        frame = read.frame;
+    }
+    AutoReading reading;
+    reading.kind = AutoReadKind::Frame;
+    reading.readAs = std::string(AutoReadKindName(reading.kind)) + ":" + format.id;
+    reading.frame = ReadInFormat(format, frame);
+    reading.consistent = reading.frame->wrongChecks == 0;
+    reading.card = CardValueOfFields(format, reading.frame->fields);
+    state.json = "{\"ok\":true,\"reading\":";
+    AppendReading(state.json, reading);
+    state.json += '}';
+}
+
+// The built-in formats' ids and aliases, which a user's own may not take.
+EMSCRIPTEN_KEEPALIVE void kavrino_layouts_builtin_names() {
+    std::string& out = State().json;
+    out = "[";
+    for (const CardFormat& format : BuiltInFormats()) {
+        if (out.size() > 1) out += ',';
+        AppendString(out, format.id);
+        for (const std::string& alias : format.aliases) {
+            out += ',';
+            AppendString(out, alias);
+        }
+    }
+    out += ']';
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kavrino_identify_result() { return State().json.data(); }

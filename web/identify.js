@@ -180,8 +180,8 @@
     const details = element("details");
     const summary = element("summary");
     const title = element("span", "title", reading.label ?? text(`kind_${reading.kind}`));
-    // A format's label is the core's, in English.
-    if (reading.label !== undefined) title.lang = "en";
+    // A format's label is the core's, in English; a user's own format has the user's name.
+    if (reading.label !== undefined && reading.format !== "custom") title.lang = "en";
     summary.append(title);
     if (reading.format !== undefined) {
       summary.append(element("span", "kind", text(`kind_${reading.kind}`)));
@@ -327,18 +327,30 @@
 
   self.KavrinoIdentify = { strip, readingItem };
 
-  self.KavrinoCoreReady.then((module) => {
-    core = module;
-    maxLine = core._kavrino_identify_max_line();
+  // The formats of the picker: the built-in ones, then the user's own (layouts.js).
+  function loadFormats() {
+    const chosen = encodeFormat.value;
     core._kavrino_identify_formats();
     formats = answer();
     encodeFormat.replaceChildren(...formats.map((format) => {
       const option = element("option", "", format.label);
       option.value = format.id;
-      option.lang = "en";
+      if (!format.custom) option.lang = "en";
       return option;
     }));
+    if (formats.some((format) => format.id === chosen)) encodeFormat.value = chosen;
     drawEncodeFields();
+  }
+  document.addEventListener("kavrino-layouts-changed", () => {
+    if (!core) return;
+    loadFormats();
+    show();
+  });
+
+  self.KavrinoCoreReady.then((module) => {
+    core = module;
+    maxLine = core._kavrino_identify_max_line();
+    loadFormats();
     show();
     panel.dataset.ready = "true";
   });

@@ -103,6 +103,110 @@ self.KavrinoTexts = {
 
   // ---- Own layouts (layouts.js) ----
   layoutsHeading: { zh: "自定义卡格式", en: "Your own card layouts" },
+  layoutsHint: {
+    zh: "把卡格式写成一行，或填下面的表格；用一个数据帧试一试；起个名字保存。保存的格式只留在这个浏览器里，会加入上面的识别结果，" +
+      "也可以用链接分享，或导出成 kavrino-cli --formats-file 的文件。",
+    en: "Write a card layout as one line, or fill in the form; try it on a frame; save it with a name. Saved layouts stay " +
+      "in this browser, join the readings above, and can be shared as a link or exported as a file for kavrino-cli --formats-file.",
+  },
+  layoutTextLabel: { zh: "格式行", en: "Layout line" },
+  layoutOk: { zh: "有效的 {0} 位格式。", en: "A valid {0}-bit layout." },
+  layoutError: { zh: "这一行还不是有效的格式：{0}", en: "Not a layout yet: {0}" },
+  layoutHuge: {
+    zh: "太长了：{0} 个字符，最多只读 {1} 个字节。",
+    en: "Too long: {0} characters; at most {1} bytes are read.",
+  },
+  layoutNameLabel: { zh: "名称", en: "Name" },
+  layoutSave: { zh: "保存", en: "Save" },
+  layoutNew: { zh: "新建", en: "New" },
+  layoutEditing: { zh: "正在编辑：{0}", en: "Editing: {0}" },
+  layoutSaved: { zh: "已保存：{0}", en: "Saved: {0}" },
+  layoutNeedsName: { zh: "请给这个格式起个名字。", en: "Give the layout a name." },
+  layoutNameTaken: {
+    zh: "已经有一个名为“{0}”的格式：请换个名字，或编辑那一个。",
+    en: "A layout named “{0}” is saved already: choose another name, or edit that one.",
+  },
+  layoutsFull: { zh: "最多保存 {0} 个格式；请先删除一个。", en: "At most {0} layouts are kept; delete one first." },
+  layoutsNotStored: {
+    zh: "浏览器不允许本页保存（隐私模式或存储已满）。",
+    en: "This browser did not let the page keep it (private mode, or its storage is full).",
+  },
+  layoutsNotReady: { zh: "页面还在加载，请稍候。", en: "The page is still loading." },
+  layoutGone: { zh: "这个格式已经不在了。", en: "That layout is no longer saved." },
+  frameTooLong: { zh: "太长了：数据帧最多 64 位。", en: "Too long: a frame has at most 64 bits." },
+  frameLength: {
+    zh: "这个格式的数据帧有 {0} 位：{1} 个16进制数字，或 0b 加 {0} 位。",
+    en: "A frame of this layout has {0} bits: {1} hex digits, or 0b and its {0} bits.",
+  },
+  frameNotDigits: {
+    zh: "数据帧是16进制数字（可带 0x），或 0b 加各位。",
+    en: "A frame is hex digits (0x optional), or 0b and its bits.",
+  },
+
+  formHeading: { zh: "表格", en: "As a form" },
+  formBits: { zh: "总位数", en: "Bit length" },
+  formFields: { zh: "字段（fc 设施码，cn 卡号）", en: "Fields (fc the facility, cn the card)" },
+  formFieldName: { zh: "名称", en: "Name" },
+  formFieldFirst: { zh: "起始位", en: "First bit" },
+  formFieldLength: { zh: "长度", en: "Length" },
+  formAddField: { zh: "添加字段", en: "Add a field" },
+  formParity: { zh: "校验位", en: "Parity bits" },
+  formParityAt: { zh: "位置", en: "Bit" },
+  formParityKind: { zh: "类型", en: "Kind" },
+  formParityOver: { zh: "覆盖的位", en: "Covers bits" },
+  formAddParity: { zh: "添加校验位", en: "Add a parity bit" },
+  formRemove: { zh: "删除", en: "Remove" },
+  formRemoveField: { zh: "删除字段 {0}", en: "Remove the field {0}" },
+  formRemoveParity: { zh: "删除第 {0} 位的校验", en: "Remove the parity bit {0}" },
+  formOne: { zh: "固定为 1 的位", en: "Fixed 1 bits" },
+  formZero: { zh: "固定为 0 的位", en: "Fixed 0 bits" },
+  formSkip: { zh: "任意值的位", en: "Bits of any value" },
+  parityEven: { zh: "偶校验", en: "even" },
+  parityOdd: { zh: "奇校验", en: "odd" },
+
+  previewFrameLabel: {
+    zh: "用一个数据帧试一试（16进制或 0b 加各位；不填：各字段为 0）",
+    en: "Try it on a frame (hex, or 0b and the bits; empty: every field 0)",
+  },
+
+  savedHeading: { zh: "已保存的格式", en: "Saved layouts" },
+  savedNone: { zh: "还没有保存的格式。", en: "No layouts saved yet." },
+  savedRename: { zh: "{0} 的名称", en: "Name of {0}" },
+  savedEdit: { zh: "编辑", en: "Edit" },
+  savedDelete: { zh: "删除", en: "Delete" },
+  savedLink: { zh: "分享链接", en: "Link to share" },
+  savedCopyLink: { zh: "复制链接", en: "Copy the link" },
+  savedDeleteAsk: { zh: "删除格式“{0}”？", en: "Delete the layout “{0}”?" },
+  savedDeleted: { zh: "已删除：{0}", en: "Deleted: {0}" },
+  savedRenamed: { zh: "已改名：{0}", en: "Renamed: {0}" },
+
+  linkAsk: { zh: "这个链接带来一个格式“{0}”。要加入你的格式吗？", en: "This link brings a layout, “{0}”. Add it to your layouts?" },
+  linkAdd: { zh: "加入", en: "Add it" },
+  linkAdded: { zh: "已从链接加入：{0}", en: "Added from the link: {0}" },
+  linkBroken: { zh: "链接里的格式读不出来，没有加入：{0}", en: "The link's layout cannot be read, so nothing was added: {0}" },
+  linkBad: {
+    zh: "链接已损坏（被截断或改动过），没有加入任何格式。",
+    en: "The link is broken (cut short or changed), so nothing was added.",
+  },
+  linkHuge: {
+    zh: "链接里的格式太长（{0} 个字符，格式最多 {1} 个），没有加入。",
+    en: "The link's layout is too long ({0} characters; a layout has at most {1}), so nothing was added.",
+  },
+  askYes: { zh: "确定", en: "Yes" },
+  askCancel: { zh: "取消", en: "Cancel" },
+  askClose: { zh: "关闭", en: "Close" },
+
+  exportButton: { zh: "导出为 kavrino-cli 格式文件", en: "Export for kavrino-cli" },
+  importLabel: { zh: "导入格式文件", en: "Import a formats file" },
+  importTooBig: {
+    zh: "文件超过 1 MiB，格式文件只有几行文字：没有导入。",
+    en: "The file is over 1 MiB, and a formats file is a few lines of text: nothing was imported.",
+  },
+  importNul: { zh: "文件含有 NUL 字节，不是文本文件：没有导入。", en: "The file holds NUL bytes, so it is not text: nothing was imported." },
+  importNotText: { zh: "文件不是 UTF-8 文本：没有导入。", en: "The file is not UTF-8 text: nothing was imported." },
+  importError: { zh: "无法按格式文件读取，没有导入：{0}", en: "Not a formats file, so nothing was imported: {0}" },
+  importDone: { zh: "导入了 {0} 个格式；{1} 个已经有了。", en: "Imported {0} layouts; {1} were saved already." },
+  importEmpty: { zh: "文件里没有格式。", en: "The file holds no layouts." },
   // ---- end own layouts ----
 
   // ---- Learn from samples (learn.js) ----
