@@ -10,6 +10,26 @@ namespace kavrino::cli::texts {
 
 inline constexpr std::string_view kProgramName = "kavrino-cli";
 
+// Option names.
+inline constexpr std::string_view kOptionHelpShort = "-h";
+inline constexpr std::string_view kOptionHelp = "--help";
+inline constexpr std::string_view kOptionVersion = "--version";
+inline constexpr std::string_view kOptionFrom = "--from";
+inline constexpr std::string_view kOptionTopByte = "--top-byte";
+inline constexpr std::string_view kOptionReverseBytes = "--reverse-bytes";
+inline constexpr std::string_view kOptionAllReadings = "--all-readings";
+inline constexpr std::string_view kOptionColumns = "--columns";
+inline constexpr std::string_view kOptionFormat = "--format";
+inline constexpr std::string_view kOptionCsvRaw = "--csv-raw";
+inline constexpr std::string_view kOptionWiegand = "--wiegand";
+inline constexpr std::string_view kOptionLayout = "--layout";
+inline constexpr std::string_view kOptionFormatsFile = "--formats-file";
+inline constexpr std::string_view kOptionBits = "--bits";
+inline constexpr std::string_view kOptionListFormats = "--list-formats";
+inline constexpr std::string_view kOptionLearn = "--learn";
+inline constexpr std::string_view kOptionMost = "--most";
+inline constexpr std::string_view kOptionCards = "CARD";
+
 // Input forms, --from.
 inline constexpr std::string_view kFormWg34 = "wg34";
 inline constexpr std::string_view kFormHex = "hex";
@@ -192,6 +212,8 @@ inline constexpr std::string_view kBatchStopped = "{}: stopped: {}\n";
 inline constexpr std::string_view kHelpDescription =
     "Converts access-control card numbers in batch: WG34 decimal, hex bytes, WG26 (facility + card) and "
     "Wiegand frames with their parity bits.";
+inline constexpr std::string_view kHelpHelp = "Print this help message and exit";
+inline constexpr std::string_view kHelpVersion = "Display program version information and exit";
 inline constexpr std::string_view kHelpCards =
     "Cards to convert; with none, each line of standard input is one card";
 inline constexpr std::string_view kHelpFrom =

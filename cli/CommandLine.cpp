@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <exception>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "BatchConversion.h"
 #include "CardFormats.h"
 #include "CardLayout.h"
+#include "CliOptions.h"
 #include "CliTexts.h"
 #include "ColumnList.h"
 #include "FileText.h"
@@ -31,18 +36,44 @@ int UsageError(int reportFd, const std::string& message) {
     return kExitUsage;
 }
 
-std::vector<std::string> FormNames() {
-    std::vector<std::string> names;
-    for (const InputForm form : kInputForms) names.emplace_back(InputFormName(form));
-    for (const InputForm form : kFormatInputForms) names.emplace_back(InputFormName(form));
-    return names;
+// Adds `option` to `app`, set into `values`; `added` are the options added before.
+CLI::Option* AddOption(CLI::App& app, const CliOption& option, CommandLineValues& values,
+                       const std::vector<std::pair<std::string_view, CLI::Option*>>& added) {
+    const std::string name(option.name);
+    CLI::Option* made = nullptr;
+    if (option.kind == OptionKind::Help) {
+        made = app.set_help_flag(fmt::format("{},{}", option.shortName, option.name), option.help);
+    } else if (option.kind == OptionKind::Version) {
+        made = app.set_version_flag(name, fmt::format("{} {}", texts::kProgramName, KAVRINO_VERSION), option.help);
+    } else {
+        std::visit(
+            [&](auto member) {
+                using Member = decltype(member);
+                if constexpr (std::is_same_v<Member, bool CommandLineValues::*>)
+                    made = app.add_flag(name, values.*member, option.help);
+                else if constexpr (!std::is_same_v<Member, std::monostate>)
+                    made = app.add_option(name, values.*member, option.help);
+            },
+            option.target);
+    }
+    if (made == nullptr) throw std::logic_error(fmt::format("{} sets nothing", option.name));
+    if (!option.valueName.empty()) made->type_name(std::string(option.valueName));
+    if (option.kind == OptionKind::Choice) {
+        std::vector<std::string> names;
+        for (const OptionValue& value : option.values) names.push_back(value.name);
+        made->check(CLI::IsMember(names));
+    }
+    if (!option.excludes.empty()) {
+        const auto other = std::find_if(added.begin(), added.end(),
+                                        [&option](const auto& each) { return each.first == option.excludes; });
+        if (other == added.end()) throw std::logic_error(fmt::format("{} excludes an option before it", option.name));
+        made->excludes(other->second);
+    }
+    return made;
 }
 
-std::vector<std::string> FormatNames() {
-    std::vector<std::string> names;
-    for (const OutputFormat format : {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl})
-        names.emplace_back(OutputFormatName(format));
-    return names;
+bool Applies(std::string_view name, const CommandLineValues& values) {
+    return OptionApplies(FindCliOption(name), values);
 }
 
 std::string FormatIds(const FormatCatalog& catalog) {
@@ -61,42 +92,13 @@ constexpr std::size_t kMaxFormatsFileBytes = std::size_t{1} << 20;
 
 int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd, int reportFd) {
     CLI::App app{std::string(texts::kHelpDescription), std::string(texts::kProgramName)};
-    app.set_version_flag("--version", fmt::format("{} {}", texts::kProgramName, KAVRINO_VERSION));
     app.footer(std::string(texts::kHelpFooter));
-
-    std::vector<std::string> cards;
-    std::string from(InputFormName(InputForm::Wg34));
-    std::string topByte;
-    std::string columns;
-    std::string format(OutputFormatName(OutputFormat::Table));
-    bool reverseBytes = false;
-    bool allReadings = false;
-    bool csvRaw = false;
-    std::string wiegand;
-    int frameBits = 0;
-    bool listFormats = false;
-    std::string layout;
-    std::string formatsFile;
-    bool learn = false;
-    std::size_t most = kDefaultLearnedLayouts;
-
-    app.add_option("--from", from, std::string(texts::kHelpFrom))->check(CLI::IsMember(FormNames()));
-    app.add_option("--top-byte", topByte, std::string(texts::kHelpTopByte))->type_name("HH");
-    auto* reverseOption = app.add_flag("--reverse-bytes", reverseBytes, std::string(texts::kHelpReverseBytes));
-    app.add_flag("--all-readings", allReadings, std::string(texts::kHelpAllReadings))->excludes(reverseOption);
-    app.add_option("--columns", columns, std::string(texts::kHelpColumns))->type_name("LIST");
-    app.add_option("--format", format,
-                   fmt::format(fmt::runtime(texts::kHelpFormat), kTableMaxCellColumns, kTableMaxTextColumns))
-        ->check(CLI::IsMember(FormatNames()));
-    app.add_flag("--csv-raw", csvRaw, std::string(texts::kHelpCsvRaw));
-    auto* wiegandOption = app.add_option("--wiegand", wiegand, std::string(texts::kHelpWiegand))->type_name("ID");
-    app.add_option("--layout", layout, std::string(texts::kHelpLayout))->type_name("LAYOUT")->excludes(wiegandOption);
-    app.add_option("--formats-file", formatsFile, std::string(texts::kHelpFormatsFile))->type_name("FILE");
-    app.add_option("--bits", frameBits, std::string(texts::kHelpBits))->type_name("N");
-    app.add_flag("--list-formats", listFormats, std::string(texts::kHelpListFormats));
-    app.add_flag("--learn", learn, std::string(texts::kHelpLearn));
-    app.add_option("--most", most, std::string(texts::kHelpMost))->type_name("N");
-    app.add_option("CARD", cards, std::string(texts::kHelpCards));
+    CommandLineValues chosen;
+    std::vector<std::pair<std::string_view, CLI::Option*>> added;
+    for (const CliOption& option : CliOptions()) added.emplace_back(option.name, AddOption(app, option, chosen, added));
+    const auto given = [&app](std::string_view name) { return !app.get_option(std::string(name))->empty(); };
+    auto& [cards, from, topByte, columns, format, reverseBytes, allReadings, csvRaw, wiegand, layout, formatsFile,
+           frameBits, listFormats, learn, most] = chosen;
 
     try {
         // CLI11 takes the arguments last first.
@@ -144,9 +146,9 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
     }
 
     if (learn) {
-        if (!app.get_option("--from")->empty() || !wiegand.empty() || !layout.empty())
+        if (given(texts::kOptionFrom) || !wiegand.empty() || !layout.empty())
             return UsageError(reportFd, std::string(texts::kUsageLearnAlone));
-        if (!app.get_option("--bits")->empty() && (frameBits < 1 || frameBits > kMaxFrameBits))
+        if (given(texts::kOptionBits) && (frameBits < 1 || frameBits > kMaxFrameBits))
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadBits), frameBits, kMaxFrameBits));
         if (most < 1 || most > kMaxLearnedLayouts)
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadMost), most, kMaxLearnedLayouts));
@@ -156,7 +158,7 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
         learnOptions.format = outputFormat;
         learnOptions.csvEchoCells = csvRaw ? CsvEchoCells::Raw : CsvEchoCells::FormulaGuarded;
         learnOptions.catalog = catalog.get();
-        if (csvRaw && outputFormat != OutputFormat::Csv)
+        if (csvRaw && !Applies(texts::kOptionCsvRaw, chosen))
             return UsageError(reportFd, std::string(texts::kUsageCsvRawNotCsv));
         try {
             return RunLearn(learnOptions, cards, inputFd, outputFd, reportFd);
@@ -165,15 +167,15 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
             return kExitSomeRowFailed;
         }
     }
-    if (!app.get_option("--most")->empty()) return UsageError(reportFd, std::string(texts::kUsageMostNeedsLearn));
+    if (given(texts::kOptionMost) && !Applies(texts::kOptionMost, chosen)) return UsageError(reportFd, std::string(texts::kUsageMostNeedsLearn));
 
     BatchOptions options;
     options.from = *InputFormFromName(from);
     options.catalog = catalog;
     options.formats.catalog = catalog.get();
-    const bool formatForm = IsFormatInputForm(options.from);
+    const OptionValue& form = *FindOptionValue(FindCliOption(texts::kOptionFrom), from);
     if (!wiegand.empty()) {
-        if (!formatForm || options.from == InputForm::Auto)
+        if (!Applies(texts::kOptionWiegand, chosen))
             return UsageError(reportFd, std::string(texts::kUsageWiegandNeedsForm));
         options.formats.format = catalog->Find(wiegand);
         if (options.formats.format == nullptr)
@@ -181,48 +183,48 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
                               fmt::format(fmt::runtime(texts::kUsageUnknownWiegand), wiegand, FormatIds(*catalog)));
     }
     if (!layout.empty()) {
-        if (!formatForm || options.from == InputForm::Auto)
+        if (!Applies(texts::kOptionLayout, chosen))
             return UsageError(reportFd, std::string(texts::kUsageLayoutNeedsForm));
         options.layout = std::move(parsedLayout);
         options.formats.format = options.layout.get();
     }
-    if (options.from == InputForm::FcCn && options.formats.format == nullptr)
+    if (form.needsCardFormat && options.formats.format == nullptr)
         return UsageError(reportFd, std::string(texts::kUsageFcCnNeedsWiegand));
-    if (!app.get_option("--bits")->empty()) {
+    if (given(texts::kOptionBits)) {
         if (frameBits < 1 || frameBits > kMaxFrameBits)
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadBits), frameBits, kMaxFrameBits));
-        if (options.from != InputForm::Frame) return UsageError(reportFd, std::string(texts::kUsageBitsNeedsFrame));
+        if (!Applies(texts::kOptionBits, chosen)) return UsageError(reportFd, std::string(texts::kUsageBitsNeedsFrame));
         if (options.formats.format != nullptr && options.formats.format->bits != frameBits)
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBitsNotFormat), frameBits,
                                                     options.formats.format->id, options.formats.format->bits));
         options.formats.frameBits = frameBits;
     }
-    if (formatForm && (reverseBytes || allReadings)) return UsageError(reportFd, std::string(texts::kUsageReadingsOfCards));
+    if ((reverseBytes && !Applies(texts::kOptionReverseBytes, chosen)) ||
+        (allReadings && !Applies(texts::kOptionAllReadings, chosen)))
+        return UsageError(reportFd, std::string(texts::kUsageReadingsOfCards));
     options.format = outputFormat;
     options.reverseBytes = reverseBytes;
     options.allReadings = allReadings;
     if (csvRaw) {
-        if (options.format != OutputFormat::Csv) return UsageError(reportFd, std::string(texts::kUsageCsvRawNotCsv));
+        if (!Applies(texts::kOptionCsvRaw, chosen)) return UsageError(reportFd, std::string(texts::kUsageCsvRawNotCsv));
         options.csvEchoCells = CsvEchoCells::Raw;
     }
-    if (!app.get_option("--top-byte")->empty()) {
-        if (!CarriesOnlyLowThreeBytes(options.from) && !formatForm)
+    if (given(texts::kOptionTopByte)) {
+        if (!Applies(texts::kOptionTopByte, chosen))
             return UsageError(reportFd, std::string(texts::kUsageTopByteNotNeeded));
         options.topByte = ParseTopByte(topByte);
         if (!options.topByte) return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadTopByte), topByte));
     }
-    const ColumnSet columnSet = options.from == InputForm::Auto ? ColumnSet::Auto
-                                : formatForm                    ? ColumnSet::Format
-                                                                : ColumnSet::Card;
-    if (app.get_option("--columns")->empty()) {
-        options.columns = options.from == InputForm::Auto ? DefaultAutoColumns()
-                          : formatForm                    ? DefaultFormatColumns()
-                                                          : DefaultColumns(allReadings);
+    const ColumnSet columnSet = form.columns;
+    if (!given(texts::kOptionColumns)) {
+        options.columns = columnSet == ColumnSet::Auto     ? DefaultAutoColumns()
+                          : columnSet == ColumnSet::Format ? DefaultFormatColumns()
+                                                           : DefaultColumns(allReadings);
     } else {
         std::string error;
-        auto chosen = ParseColumnList(columns, error, columnSet);
-        if (!chosen) return UsageError(reportFd, error);
-        options.columns = std::move(*chosen);
+        auto listed = ParseColumnList(columns, error, columnSet);
+        if (!listed) return UsageError(reportFd, error);
+        options.columns = std::move(*listed);
         // The candidates of one frame must be told apart.
         if (options.from == InputForm::Frame && options.formats.format == nullptr &&
             std::find(options.columns.begin(), options.columns.end(), Column::Format) == options.columns.end()) {

@@ -1,0 +1,95 @@
+#pragma once
+
+// kavrino-cli's options as data: each option's name, kind, values, help
+// text, what it excludes and when it applies. CommandLine.cpp builds the
+// command line from this table and kavrino-cli-choices writes it out for the
+// page, so the page offers exactly what the CLI reads.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "CardColumns.h"
+#include "InputForms.h"
+#include "LearnCommand.h"
+#include "RowFormats.h"
+
+namespace kavrino::cli {
+
+// What the options set, each starting at its default.
+struct CommandLineValues {
+    std::vector<std::string> cards;
+    std::string from{InputFormName(InputForm::Wg34)};
+    std::string topByte;
+    std::string columns;
+    std::string format{OutputFormatName(OutputFormat::Table)};
+    bool reverseBytes = false;
+    bool allReadings = false;
+    bool csvRaw = false;
+    std::string wiegand;
+    std::string layout;
+    std::string formatsFile;
+    int frameBits = 0;
+    bool listFormats = false;
+    bool learn = false;
+    std::size_t most = kDefaultLearnedLayouts;
+};
+
+enum class OptionKind {
+    Help,        // --help
+    Version,     // --version
+    Flag,
+    Choice,      // one of `values`, checked by the command line
+    Number,
+    Text,
+    CardFormat,  // a format id: `values` are the built-in ones; --formats-file adds more
+    Columns,     // a comma-separated list of `values`
+    Cards,       // the CARD arguments
+};
+
+struct OptionValue {
+    std::string name;
+    std::string label;  // a card format's label
+    int bits = 0;       // a card format's length
+    // --from: the columns its rows have; --columns: the least set a column is in.
+    ColumnSet columns = ColumnSet::Card;
+    // --columns: the sets whose default columns hold it.
+    std::vector<ColumnSet> defaultIn;
+    bool needsCardFormat = false;  // --from fc-cn: --wiegand or --layout must name the format
+};
+
+using OptionTarget = std::variant<std::monostate, bool CommandLineValues::*, std::string CommandLineValues::*,
+                                  int CommandLineValues::*, std::size_t CommandLineValues::*,
+                                  std::vector<std::string> CommandLineValues::*>;
+
+struct CliOption {
+    std::string_view name;       // "--from"; texts::kOptionCards for the cards
+    std::string_view shortName;  // "-h", or empty
+    OptionKind kind = OptionKind::Flag;
+    std::string_view valueName;  // --help's word for the value ("HH"); empty: CLI11's own
+    std::string help;
+    std::vector<OptionValue> values;
+    std::string_view excludes;   // an option the CLI refuses beside this one
+    // The option applies only while `whenOption` has one of `whenValues` (a
+    // flag: is given); with no `whenOption`, always.
+    std::string_view whenOption;
+    std::vector<std::string> whenValues;
+    bool batch = false;          // a choice of a batch run, which the page offers
+    OptionTarget target;
+};
+
+// Every option, in --help's order.
+[[nodiscard]] std::span<const CliOption> CliOptions();
+// The option of `name`; every name the command line uses is in the table.
+[[nodiscard]] const CliOption& FindCliOption(std::string_view name);
+// The value of `name` among the option's values, or nullptr.
+[[nodiscard]] const OptionValue* FindOptionValue(const CliOption& option, std::string_view name);
+// Whether `option` applies with the other options as `values` set them.
+[[nodiscard]] bool OptionApplies(const CliOption& option, const CommandLineValues& values);
+
+[[nodiscard]] std::string_view ColumnSetName(ColumnSet set);
+
+}  // namespace kavrino::cli
