@@ -350,6 +350,11 @@
   self.KavrinoCoreReady.then((module) => {
     core = module;
     maxLine = core._kavrino_identify_max_line();
+    // A paste longer than the core reads is refused at once, the line kept.
+    self.KavrinoGuardPaste(input, maxLine, (characters) => {
+      status.textContent = text("tooLong", characters, maxLine);
+      panel.dataset.error = "too-long";
+    });
     loadFormats();
     show();
     panel.dataset.ready = "true";

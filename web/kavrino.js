@@ -27,6 +27,34 @@
     }
   });
 
+  // --- Pastes past any card number ---------------------------------------
+  // A paste of megabytes into a one-line box would keep the browser laying
+  // out its text for seconds: such a paste is refused whole, with a word, and
+  // the box keeps what it had. `refused(characters)` says so.
+  self.KavrinoGuardPaste = (box, limit, refused) => {
+    const guard = (event, transfer) => {
+      const pasted = transfer?.getData("text") ?? "";
+      const replaced = (box.selectionEnd ?? 0) - (box.selectionStart ?? 0);
+      if (box.value.length - replaced + pasted.length > limit) {
+        event.preventDefault();
+        refused(pasted.length);
+      }
+    };
+    box.addEventListener("paste", (event) => guard(event, event.clipboardData));
+    box.addEventListener("drop", (event) => guard(event, event.dataTransfer));
+  };
+  // Far past any number the form reads, and quick to lay out.
+  const FieldPasteLimit = 65536;
+  const notice = document.getElementById("FormNotice");
+  for (const field of form.querySelectorAll("input")) {
+    self.KavrinoGuardPaste(field, FieldPasteLimit, (characters) => {
+      notice.textContent = self.KavrinoText("pasteTooLong", characters, FieldPasteLimit);
+      notice.lang = self.KavrinoLanguage() === "zh" ? "zh-CN" : "en";
+      notice.hidden = false;
+    });
+    field.addEventListener("input", () => { notice.hidden = true; });
+  }
+
   // --- Keys on a button ---------------------------------------------------
   form.addEventListener("keydown", (event) => {
     const button = event.target;
