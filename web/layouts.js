@@ -198,6 +198,420 @@
     rename,
   };
 
+  // --- The panel -------------------------------------------------------------
+  const $ = (id) => document.getElementById(id);
+  const panel = $("Layouts");
+  const lineBox = $("LayoutText");
+  const lineProblem = $("LayoutTextProblem");
+  const frameBox = $("LayoutFrame");
+  const frameProblem = $("LayoutFrameProblem");
+  const preview = $("LayoutPreview");
+  const nameBox = $("LayoutName");
+  const status = $("LayoutStatus");
+  const bitsBox = $("LayoutBits");
+  const fieldRows = $("LayoutFields");
+  const parityRows = $("LayoutParity");
+  const listBoxes = { one: $("LayoutOne"), zero: $("LayoutZero"), skip: $("LayoutSkip") };
+  const savedList = $("LayoutList");
+  const fileStatus = $("LayoutFileStatus");
+  const dialog = $("LayoutAsk");
+  let editingId;  // the saved layout the editor holds, if any
+
+  const element = (tag, className, content) => {
+    const made = document.createElement(tag);
+    if (className) made.className = className;
+    if (content !== undefined) made.textContent = content;
+    return made;
+  };
+
+  // A sentence of the panel's language around a message of the core, which is English.
+  function sentence(key, message) {
+    const [before, after = ""] = self.KavrinoTexts[key][self.KavrinoLanguage()].split("{0}");
+    const quoted = element("span", "", message);
+    quoted.lang = "en";
+    return [before, quoted, after];
+  }
+  // A result of save, rename, import: its error as the core or the panel says it.
+  const errorContent = (key, found) => (found.lang === "en" ? sentence(key, found.error) : [found.error]);
+
+  function say(where, content, problem = false) {
+    where.replaceChildren(...(Array.isArray(content) ? content : [content]));
+    where.classList.toggle("problem", problem);
+  }
+
+  // Asks in the page; without `yes` only tells. Resolves true for yes.
+  function askUser(message, line, yes) {
+    $("LayoutAskText").replaceChildren(...(Array.isArray(message) ? message : [message]));
+    $("LayoutAskLine").textContent = line ?? "";
+    $("LayoutAskLine").hidden = !line;
+    const yesButton = $("LayoutAskYes");
+    const noButton = $("LayoutAskNo");
+    yesButton.hidden = !yes;
+    yesButton.textContent = yes ?? "";
+    noButton.textContent = text(yes ? "askCancel" : "askClose");
+    dialog.showModal();
+    (yes ? yesButton : noButton).focus();
+    return new Promise((resolve) => {
+      const answer = (value) => () => {
+        yesButton.onclick = noButton.onclick = dialog.oncancel = null;
+        dialog.close();
+        resolve(value);
+      };
+      yesButton.onclick = answer(true);
+      noButton.onclick = answer(false);
+      dialog.oncancel = answer(false);
+    });
+  }
+
+  // --- The form: one row a field, one a parity bit ----------------------------
+  function labelled(key, input) {
+    const label = element("label");
+    const word = element("span", "", text(key));
+    word.dataset.text = key;
+    label.append(word, input);
+    return label;
+  }
+  function input(type, value, className) {
+    const made = element("input", className);
+    made.type = type;
+    made.value = value;
+    made.autocomplete = "off";
+    if (type === "number") Object.assign(made, { min: 1, max: 64, inputMode: "numeric" });
+    if (type === "text") made.spellcheck = false;
+    return made;
+  }
+  function removeButton(row, key, what) {
+    const button = element("button", "remove", text("formRemove"));
+    button.type = "button";
+    button.dataset.text = "formRemove";
+    Object.assign(button.dataset, { labelKey: key, labelWhat: what });
+    button.setAttribute("aria-label", text(key, what));
+    button.addEventListener("click", () => {
+      row.remove();
+      formEdited();
+    });
+    return button;
+  }
+
+  function fieldRow(field) {
+    const row = element("div", "form-row field-row");
+    row.append(labelled("formFieldName", input("text", field.name, "name")),
+      labelled("formFieldFirst", input("number", field.first, "first")),
+      labelled("formFieldLength", input("number", field.length, "length")),
+      removeButton(row, "formRemoveField", field.name));
+    return row;
+  }
+  function parityRow(bit) {
+    const row = element("div", "form-row parity-row");
+    const kind = element("select", "kind");
+    for (const value of ["even", "odd"]) {
+      const option = element("option", "", text(value === "even" ? "parityEven" : "parityOdd"));
+      option.dataset.text = value === "even" ? "parityEven" : "parityOdd";
+      option.value = value;
+      kind.append(option);
+    }
+    kind.value = bit.kind;
+    row.append(labelled("formParityAt", input("number", bit.at, "at")), labelled("formParityKind", kind),
+      labelled("formParityOver", input("text", bit.over, "over")), removeButton(row, "formRemoveParity", bit.at));
+    return row;
+  }
+
+  // What the form holds, as the language writes it (the canonical order: fields, fixed, parity).
+  const formValues = () => ({
+    bits: bitsBox.value.trim(),
+    fields: Array.from(fieldRows.children, (row) => ({ name: row.querySelector(".name").value.trim(),
+      first: row.querySelector(".first").value.trim(), length: row.querySelector(".length").value.trim() })),
+    parity: Array.from(parityRows.children, (row) => ({ at: row.querySelector(".at").value.trim(),
+      kind: row.querySelector(".kind").value, over: row.querySelector(".over").value.replace(/\s+/g, "") })),
+    one: listBoxes.one.value.replace(/\s+/g, ""),
+    zero: listBoxes.zero.value.replace(/\s+/g, ""),
+    skip: listBoxes.skip.value.replace(/\s+/g, ""),
+  });
+
+  function formLine() {
+    const form = formValues();
+    const parts = [`bits=${form.bits}`];
+    for (const field of form.fields) {
+      const first = Number(field.first);
+      const length = Number(field.length);
+      const range = field.first !== "" && length === 1 ? field.first
+        : Number.isInteger(first) && Number.isInteger(length) && field.first !== "" && length > 0
+          ? `${first}-${first + length - 1}` : `${field.first}-?`;
+      parts.push(`${field.name}=${range}`);
+    }
+    for (const key of ["one", "zero", "skip"]) if (form[key]) parts.push(`${key}=${form[key]}`);
+    for (const bit of form.parity) parts.push(`${bit.kind}=${bit.at}:${bit.over}`);
+    return parts.join(" ");
+  }
+
+  function fillForm(shape) {
+    bitsBox.value = shape.bits;
+    fieldRows.replaceChildren(...shape.fields.map(fieldRow));
+    parityRows.replaceChildren(...shape.parity.map(parityRow));
+    for (const key of ["one", "zero", "skip"]) listBoxes[key].value = shape[key];
+  }
+
+  // The first bit no row of the form claims, else the last.
+  function freeBit() {
+    const form = formValues();
+    const bits = Math.min(64, Math.max(1, Number(form.bits) || 1));
+    const claimed = new Set(form.parity.map((bit) => Number(bit.at)));
+    for (const field of form.fields) {
+      for (let p = Number(field.first); p < Number(field.first) + Number(field.length); p += 1) claimed.add(p);
+    }
+    for (let p = 1; p <= bits; p += 1) if (!claimed.has(p)) return p;
+    return bits;
+  }
+
+  $("LayoutAddField").addEventListener("click", () => {
+    const names = formValues().fields.map((field) => field.name);
+    const name = ["fc", "cn"].find((each) => !names.includes(each))
+      ?? `f${Array.from({ length: 20 }, (_, index) => index + 1).find((n) => !names.includes(`f${n}`))}`;
+    fieldRows.append(fieldRow({ name, first: freeBit(), length: 1 }));
+    formEdited();
+    fieldRows.lastChild.querySelector(".name").focus();
+  });
+  $("LayoutAddParity").addEventListener("click", () => {
+    parityRows.append(parityRow({ at: freeBit(), kind: "even", over: "" }));
+    formEdited();
+    parityRows.lastChild.querySelector(".over").focus();
+  });
+
+  // --- The line, its problem and its strip -------------------------------------
+  let shown = null;  // the line's shape when it is a layout
+
+  function update(fromForm) {
+    const line = lineBox.value;
+    shown = null;
+    preview.replaceChildren();
+    say(frameProblem, "");
+    frameBox.removeAttribute("aria-invalid");
+    if (line.trim() === "") {
+      $("LayoutForm").classList.remove("stale");
+      lineBox.removeAttribute("aria-invalid");
+      say(lineProblem, "");
+      return;
+    }
+    const checked = check(line);
+    $("LayoutForm").classList.toggle("stale", !checked.ok && !fromForm);
+    if (!checked.ok) {
+      lineBox.setAttribute("aria-invalid", "true");
+      say(lineProblem, checked.huge ? checked.error : sentence("layoutError", checked.error), true);
+      return;
+    }
+    shown = checked;
+    lineBox.removeAttribute("aria-invalid");
+    say(lineProblem, text("layoutOk", checked.bits));
+    if (!fromForm) fillForm(checked);
+    if (nameBox.value.trim() === "" && (checked.label || checked.name)) nameBox.value = checked.label || checked.name;
+    let reading = readInLayout(checked.layout, frameBox.value);
+    if (reading.error !== undefined) {
+      // Told under the frame; the strip shows the layout over every field 0.
+      frameBox.setAttribute("aria-invalid", "true");
+      say(frameProblem, reading.error, true);
+      reading = readInLayout(checked.layout, "");
+    }
+    const fieldWord = (field) => (`field_${field.word}` in self.KavrinoTexts ? text(`field_${field.word}`) : field.name);
+    const words = [reading.fields.map((field) => `${fieldWord(field)} ${field.value}`).join(" · "),
+      reading.reasons.map(([key, ...values]) => text(`reason_${key}`, ...values)).join(text("reasonJoin"))];
+    preview.append(element("p", "preview-words", words.filter(Boolean).join(text("reasonJoin"))),
+      self.KavrinoIdentify.strip(reading));
+  }
+
+  function formEdited() {
+    lineBox.value = formLine();
+    update(true);
+  }
+
+  lineBox.addEventListener("input", () => {
+    // One line: a line end pasted in is a blank.
+    if (/[\r\n]/.test(lineBox.value)) lineBox.value = oneLine(lineBox.value);
+    update(false);
+  });
+  frameBox.addEventListener("input", () => update(true));
+  $("LayoutForm").addEventListener("input", (event) => {
+    if (event.target !== lineBox) formEdited();
+  });
+
+  function editorHolds(entry) {
+    editingId = entry?.id;
+    lineBox.value = entry?.layout ?? "";
+    nameBox.value = entry?.name ?? "";
+    if (!entry) fillForm({ bits: "", fields: [], parity: [], one: "", zero: "", skip: "" });
+    update(false);
+    say(status, entry ? text("layoutEditing", entry.name) : "");
+  }
+
+  $("LayoutSave").addEventListener("click", () => {
+    // The layout the editor holds is saved again under its name; another name saves a new one.
+    const replacing = list.find((entry) => entry.id === editingId && entry.name === cleanName(nameBox.value))?.id;
+    const found = saveEntry(lineBox.value, nameBox.value, replacing);
+    if (!found.ok) {
+      say(status, errorContent("layoutError", found), true);
+      return;
+    }
+    editingId = found.id;
+    const entry = list.find((each) => each.id === found.id);
+    nameBox.value = entry.name;
+    say(status, text("layoutSaved", entry.name));
+  });
+  $("LayoutNew").addEventListener("click", () => {
+    editorHolds(undefined);
+    lineBox.focus();
+  });
+
+  // --- Saved layouts: listed, renamed, deleted, shared ----------------------
+  const pageAddress = () => location.href.split("#")[0];
+  const linkOf = (entry) => `${pageAddress()}#layout=${encodeURIComponent(entry.layout)}&name=${encodeURIComponent(entry.name)}`;
+
+  function smallButton(key, className, act) {
+    const button = element("button", className, text(key));
+    button.type = "button";
+    button.addEventListener("click", act);
+    return button;
+  }
+
+  function drawList() {
+    $("LayoutNone").hidden = list.length > 0;
+    $("LayoutExport").disabled = list.length === 0;
+    savedList.replaceChildren(...list.map((entry) => {
+      const item = element("li", "saved-layout");
+      item.dataset.id = entry.id;
+      const name = input("text", entry.name, "saved-name");
+      name.maxLength = MaxNameLength;
+      name.setAttribute("aria-label", text("savedRename", entry.name));
+      name.addEventListener("change", () => {
+        const found = rename(entry.id, name.value);
+        if (found.ok) say(status, text("savedRenamed", cleanName(name.value)));
+        else {
+          name.value = entry.name;
+          say(status, errorContent("layoutError", found), true);
+        }
+      });
+      const link = element("a", "layout-link", text("savedLink"));
+      link.href = linkOf(entry);
+      const copy = smallButton("savedCopyLink", "copy", async () => {
+        try {
+          await navigator.clipboard.writeText(link.href);
+          copy.textContent = text("copied");
+        } catch {
+          getSelection().selectAllChildren(link);
+        }
+      });
+      const line = element("code", "saved-line", entry.layout);
+      const actions = element("div", "saved-actions");
+      actions.append(link, copy,
+        smallButton("savedEdit", "edit", () => {
+          editorHolds(entry);
+          lineBox.focus();
+        }),
+        smallButton("savedDelete", "delete", async () => {
+          if (!await askUser(text("savedDeleteAsk", entry.name), entry.layout, text("savedDelete"))) return;
+          const found = remove(entry.id);
+          if (found.ok && editingId === entry.id) editingId = undefined;
+          say(status, found.ok ? text("savedDeleted", entry.name) : errorContent("layoutError", found), !found.ok);
+        }));
+      item.append(name, line, actions);
+      return item;
+    }));
+  }
+  document.addEventListener("kavrino-layouts-changed", drawList);
+
+  // --- A shared link: #layout=LINE&name=NAME -----------------------------------
+  async function openLink() {
+    const hash = location.hash;
+    if (!hash.startsWith("#layout=")) return;
+    // Asked once: a reload does not ask again.
+    history.replaceState(null, "", pageAddress());
+    if (hash.length > maxText) {
+      await askUser(text("linkHuge", hash.length));
+      return;
+    }
+    const parts = Object.fromEntries(hash.slice(1).split("&").map((part) => {
+      const at = part.indexOf("=");
+      return at < 0 ? [part, ""] : [part.slice(0, at), part.slice(at + 1)];
+    }));
+    let line;
+    let name;
+    try {
+      line = decodeURIComponent(parts.layout);
+      name = decodeURIComponent(parts.name ?? "");
+    } catch {
+      await askUser(text("linkBad"));
+      return;
+    }
+    const checked = check(line);
+    if (!checked.ok) {
+      await askUser(checked.huge ? text("linkHuge", line.length) : sentence("linkBroken", checked.error), line.slice(0, 200));
+      return;
+    }
+    const shownName = cleanName(name) || cleanName(checked.label) || checked.name || freeId("layout", list);
+    if (!await askUser(text("linkAsk", shownName), checked.layout, text("linkAdd"))) return;
+    const found = saveEntry(checked.layout, shownName);
+    if (!found.ok) {
+      await askUser(found.error);
+      return;
+    }
+    say(status, text("linkAdded", shownName));
+  }
+  addEventListener("hashchange", () => {
+    if (core) openLink();
+  });
+
+  // --- Export and import as kavrino-cli --formats-file -------------------------
+  $("LayoutExport").addEventListener("click", () => {
+    const file = new Blob([`# ${text("layoutsHeading")}: kavrino-cli --formats-file\n${fileText}`], { type: "text/plain" });
+    const link = element("a");
+    link.href = URL.createObjectURL(file);
+    link.download = "kavrino-layouts.txt";
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  });
+
+  $("LayoutImport").addEventListener("change", async (event) => {
+    const file = event.target.files[0];
+    event.target.value = "";
+    if (!file || !core) return;
+    if (file.size > maxText) {
+      say(fileStatus, text("importTooBig"), true);
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (bytes.includes(0)) {
+      say(fileStatus, text("importNul"), true);
+      return;
+    }
+    let content;
+    try {
+      content = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+    } catch {
+      say(fileStatus, text("importNotText"), true);
+      return;
+    }
+    const read = readFormatsFile(content);
+    if (read.error !== undefined) {
+      say(fileStatus, errorContent("importError", read), true);
+      return;
+    }
+    if (read.formats.length === 0) {
+      say(fileStatus, text("importEmpty"), true);
+      return;
+    }
+    const found = addFormats(read.formats);
+    say(fileStatus, found.ok ? text("importDone", found.added, found.already) : errorContent("importError", found),
+      !found.ok);
+  });
+
+  document.addEventListener("kavrino-language", () => {
+    drawList();
+    for (const button of panel.querySelectorAll("button[data-label-key]")) {
+      button.setAttribute("aria-label", text(button.dataset.labelKey, button.dataset.labelWhat));
+    }
+    update(true);
+  });
+
   self.KavrinoCoreReady.then((module) => {
     core = module;
     maxText = core._kavrino_layouts_max_text();
@@ -206,5 +620,9 @@
     builtInNames = new Set(JSON.parse(decoder.decode(core.HEAPU8.subarray(at, at + core._kavrino_identify_result_size())))
       .map((name) => name.toLowerCase()));
     load();
+    drawList();
+    update(false);
+    panel.dataset.ready = "true";
+    openLink();
   });
 })();
