@@ -388,3 +388,24 @@ test("on a phone: no sideways scroll at 320 px, 44 px targets at 390 px", async 
     }, { viewport: { width, height: 800 } });
   }
 });
+
+test("an axe-core audit of the panel, with a layout saved, a line refused and a frame's strip, finds no violations",
+  async () => {
+    const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+    for (const options of [{}, { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true }]) {
+      await withBrowser(async (browser) => {
+        const page = await open(browser);
+        await saveLayout(page, Own30Line, "门禁 30 位");
+        await page.fill("#LayoutText", H10301Line);
+        await page.fill("#LayoutFrame", "2F623AF");
+        await page.click('#LayoutPreview .bit[data-bit="26"]');
+        await page.evaluate(axeSource);
+        const audit = async () => page.evaluate(async () => (await self.axe.run("#Layouts")).violations
+          .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`));
+        assert.deepEqual(await audit(), [], JSON.stringify(options));
+        await page.fill("#LayoutText", "bits=26 fc=2-9");
+        await page.click("#LayoutList .delete");
+        assert.deepEqual(await audit(), [], `refused line, question open: ${JSON.stringify(options)}`);
+      }, options);
+    }
+  });
