@@ -146,6 +146,19 @@
     }
     form.dataset.ready = "true";
     performance.mark("kavrino-ready");
+    loadLaterScripts();
+  }
+
+  // The other panels' scripts, in their order, once the form and the
+  // identify box work: the first load carries only what those need.
+  function loadLaterScripts() {
+    const later = document.querySelector('meta[name="kavrino-later-scripts"]');
+    for (const name of later ? later.content.split(" ") : []) {
+      const script = document.createElement("script");
+      script.src = name;
+      script.async = false;
+      document.head.append(script);
+    }
   }
 
   // The focus starts in Edit1, its text selected.

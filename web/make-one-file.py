@@ -17,6 +17,7 @@ import sys
 SERVED_ONLY = re.compile(r'<link rel="(manifest|icon)"[^>]*>\n|<meta name="theme-color"[^>]*>\n')
 STYLESHEET = re.compile(r'<link rel="stylesheet" href="([^"]+)">')
 SCRIPT = re.compile(r'<script src="([^"]+)" defer></script>\n')
+LATER_SCRIPTS = re.compile(r'<meta name="kavrino-later-scripts" content="([^"]+)">\n')
 POLICY = re.compile(r'(<meta http-equiv="Content-Security-Policy" content=")([^"]*)(">)')
 
 
@@ -46,8 +47,14 @@ def main(arguments):
     styles = []
     page = STYLESHEET.sub(lambda match: styles.append(read(site, match.group(1))) or f"<style>{styles[-1]}</style>", page)
 
-    # The deferred scripts run at the end of the body instead, in order.
-    scripts = [inline_script(read(site, name)) for name in SCRIPT.findall(page)]
+    # The deferred scripts run at the end of the body instead, in order, and
+    # the later ones after them.
+    names = SCRIPT.findall(page)
+    later = LATER_SCRIPTS.search(page)
+    if later:
+        names += later.group(1).split()
+        page = LATER_SCRIPTS.sub("", page)
+    scripts = [inline_script(read(site, name)) for name in names]
     page = SCRIPT.sub("", page)
 
     worker = "\n".join([
