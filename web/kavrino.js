@@ -151,12 +151,19 @@
 
   // The other panels' scripts, in their order, once the form and the
   // identify box work: the first load carries only what those need.
+  // data-panels on the form says when they have run (or failed to load).
   function loadLaterScripts() {
     const later = document.querySelector('meta[name="kavrino-later-scripts"]');
-    for (const name of later ? later.content.split(" ") : []) {
+    const names = later ? later.content.split(" ") : [];
+    let waiting = names.length;
+    const loaded = () => { if (--waiting <= 0) form.dataset.panels = "loaded"; };
+    if (waiting === 0) loaded();
+    for (const name of names) {
       const script = document.createElement("script");
       script.src = name;
       script.async = false;
+      script.addEventListener("load", loaded);
+      script.addEventListener("error", loaded);
       document.head.append(script);
     }
   }

@@ -121,9 +121,9 @@ async function withLastSeen(page, wait, describe) {
   }
 }
 
-// The form once the page has set it up.
+// The form once the page has set it up, and the panels' scripts loaded after it.
 function formReady(page) {
-  return withLastSeen(page, () => page.waitForSelector("#Form1[data-ready]"), () => {
+  return withLastSeen(page, () => page.waitForSelector("#Form1[data-ready][data-panels]"), () => {
     const form = document.getElementById("Form1");
     return form ? `#Form1 without data-ready, ${form.children.length} controls; document ${document.readyState}`
       : `no #Form1; document ${document.readyState}, title '${document.title}'`;
