@@ -10,6 +10,7 @@
   // Enough for every reader of a site; each one is a candidate of every keystroke.
   const MaxSaved = 100;
   const MaxNameLength = 100;
+  const MaxLabelBytes = 200;
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   const text = (key, ...values) => self.KavrinoText(key, ...values);
@@ -45,8 +46,13 @@
       ?? { ok: false, huge: true, error: text("layoutHuge", typed.length, maxText) };
   }
 
-  // A name as shown: no control characters, not too long.
-  const cleanName = (name) => String(name ?? "").replace(/[\u0000-\u001f\u007f]+/g, " ").trim().slice(0, MaxNameLength);
+  // A name as shown: no control characters, not too long in characters nor
+  // in the bytes of a label= (MaxLabelBytes, as the layout language takes it).
+  function cleanName(name) {
+    const characters = Array.from(String(name ?? "").replace(/[\u0000-\u001f\u007f]+/g, " ").trim()).slice(0, MaxNameLength);
+    while (encoder.encode(characters.join("")).length > MaxLabelBytes) characters.pop();
+    return characters.join("").trim();
+  }
 
   // A formats file's id for a name: its letters, digits, - and _, taken by
   // no built-in format and no other saved layout.
@@ -72,7 +78,12 @@
 
   // Makes `entries` the saved layouts: the core's formats, localStorage, the event.
   function commit(entries, store = true) {
-    const newText = formatsText(entries);
+    let newText;
+    try {
+      newText = formatsText(entries);
+    } catch (error) {
+      return { ok: false, error: error.message, lang: "en" };
+    }
     const used = ask(newText, () => core._kavrino_layouts_formats(1));
     if (!used?.ok) return { ok: false, error: used?.error ?? text("layoutsNotStored") };
     if (store) {

@@ -342,6 +342,8 @@ test("the contract: save, saved, formatsFileText and readInLayout as the other p
         labelled: layouts.save(`label="Gate" ${own}`, ""),
         again: layouts.save(own, "Gate"),
         taken: layouts.save(h10301, "gate"),
+        // Cut to what a label= holds: 200 bytes of UTF-8.
+        long: layouts.save(h10301, "门".repeat(150)),
         text: layouts.formatsFileText(),
         saved: layouts.saved(),
         reading: layouts.readInLayout(h10301, "2F623AF"),
@@ -358,9 +360,11 @@ test("the contract: save, saved, formatsFileText and readInLayout as the other p
     assert.deepEqual(answers.labelled, { ok: true, id: "Gate" });
     assert.deepEqual(answers.again, { ok: true, id: "Gate" });
     assert.equal(answers.taken.ok, false);
-    assert.equal(answers.text, `name=Gate label="Gate" ${Own30Line}\n`);
-    assert.deepEqual(answers.saved, [{ id: "Gate", name: "Gate", layout: Own30Line }]);
-    assert.equal(answers.changes, 1);
+    assert.deepEqual(answers.long, { ok: true, id: "layout" });
+    assert.equal(answers.text, `name=Gate label="Gate" ${Own30Line}\nname=layout label="${"门".repeat(66)}" ${H10301Line}\n`);
+    assert.deepEqual(answers.saved, [{ id: "Gate", name: "Gate", layout: Own30Line },
+      { id: "layout", name: "门".repeat(66), layout: H10301Line }]);
+    assert.equal(answers.changes, 2);
     assert.deepEqual([answers.reading.format, answers.reading.parity, answers.reading.frame, answers.reading.fields
       .map((field) => field.value)], ["custom", "fail", "2F623AF", ["123", "4567"]]);
     assert.deepEqual(answers.reading.checks.map((check) => [check.at, check.ok]), [[1, true], [26, false]]);
