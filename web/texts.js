@@ -361,6 +361,7 @@ self.KavrinoTexts = {
     en: "In the order ticked; with none ticked, the default columns: {0}",
   },
   batchListJoin: { zh: "、", en: ", " },
+  batchColumnsDefault: { zh: "默认", en: "the default" },
   "batch:--columns=input": { zh: "原文", en: "Input" },
   "batch:--columns=input:hint": { zh: "读到的这一行", en: "the line as read" },
   "batch:--columns=reading": { zh: "读法", en: "Reading" },

@@ -1,14 +1,21 @@
-// The batch panel in a real chromium: a paste, an opened file and a dropped
-// file, each downloaded and compared byte for byte with what the native
-// kavrino-cli writes for the same input and arguments; the preview; cancel.
+// The batch panel in a real chromium: its choices in plain words, the
+// presets, a paste, an opened file and a dropped file, each downloaded and
+// compared byte for byte with what the native kavrino-cli writes for the
+// command line the panel shows; the preview; cancel; files that are huge,
+// hold NUL bytes or are not text; the words of every choice in both languages.
 "use strict";
 
 const assert = require("node:assert/strict");
-const { spawnSync } = require("node:child_process");
+const { spawn, spawnSync } = require("node:child_process");
+const crypto = require("node:crypto");
 const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const vm = require("node:vm");
 const { test } = require("node:test");
 
-const { PatienceMs, batchEnded, freshPageEachTest, withLastSeen } = require("./page-harness.cjs");
+const { PatienceMs, SiteFolder, batchEnded, freshPageEachTest, withLastSeen } = require("./page-harness.cjs");
+const { siteChoices } = require("./cli-choices.cjs");
 
 const Native = process.env.KAVRINO_NATIVE_CLI;
 
@@ -19,9 +26,36 @@ async function openPage() {
   page = await pages.open();
 }
 
-function nativeOutput(args, input) {
-  const result = spawnSync(Native, args, { input, maxBuffer: 1 << 28 });
+function nativeOutput(args, input, cwd) {
+  const result = spawnSync(Native, args, { input, cwd, maxBuffer: 1 << 28 });
   return { status: result.status, stdout: result.stdout, stderr: result.stderr.toString("utf8") };
+}
+
+// The arguments of the command line the panel shows (a shell's words: blanks
+// split them, '...' quotes, '\'' is a quote), and the file it reads, if any.
+async function shownCommand() {
+  const line = await page.textContent("#BatchCommand");
+  assert.match(line, /^kavrino-cli /);
+  const words = [];
+  let word = null;
+  for (let at = "kavrino-cli ".length; at < line.length; ++at) {
+    const character = line[at];
+    if (character === " ") {
+      if (word !== null) words.push(word);
+      word = null;
+    } else if (character === "'") {
+      const end = line.indexOf("'", at + 1);
+      word = (word ?? "") + line.slice(at + 1, end);
+      at = end;
+    } else if (character === "\\") {
+      word = (word ?? "") + line[++at];
+    } else {
+      word = (word ?? "") + character;
+    }
+  }
+  if (word !== null) words.push(word);
+  const from = words.indexOf("<");
+  return from < 0 ? { args: words, file: null } : { args: words.slice(0, from), file: words[from + 1] };
 }
 
 // Runs the batch as chosen and returns what the page offers for download.
@@ -35,6 +69,17 @@ async function runAndDownload() {
     reports: await page.textContent("#BatchReports") };
 }
 
+// The download against the native kavrino-cli run on the command line shown.
+async function assertSameAsShown(input, cwd) {
+  const { args } = await shownCommand();
+  const result = await runAndDownload();
+  const expected = nativeOutput(args, input, cwd);
+  assert.equal(result.status, expected.status, `kavrino-cli ${args.join(" ")}: exit status`);
+  assert.ok(result.bytes.equals(expected.stdout), `kavrino-cli ${args.join(" ")}: the download differs`);
+  assert.equal(result.reports, expected.stderr);
+  return { args, result };
+}
+
 const Mixed = [
   "12345", "4294967295", "$FF", "abc", "=1+2", "@cmd", "-3", "卡号", "0C A7 3E 51", "", "  77  ",
   "\u202Eevil", "a,b\"c", "9".repeat(300),
@@ -43,22 +88,17 @@ const Mixed = [
 test("a pasted list: the download is kavrino-cli's bytes, the preview its first rows", async () => {
   await openPage();
   await page.fill("#BatchPaste", Mixed);
-  await page.selectOption("#BatchFormat", "csv");
-  const command = await page.textContent("#BatchCommand");
-  assert.equal(command, "kavrino-cli --from wg34 --format csv");
-  const result = await runAndDownload();
-  const expected = nativeOutput(["--from", "wg34", "--format", "csv"], Buffer.from(Mixed, "utf8"));
-  assert.equal(result.status, expected.status);
-  assert.ok(result.bytes.equals(expected.stdout), "the download differs from kavrino-cli's output");
+  assert.equal(await page.textContent("#BatchCommand"), "kavrino-cli --from wg34 --format csv");
+  const { result } = await assertSameAsShown(Buffer.from(Mixed, "utf8"));
   assert.equal(result.name, "kavrino.csv");
-  assert.equal(result.reports, expected.stderr);
+  const expected = nativeOutput(["--from", "wg34", "--format", "csv"], Buffer.from(Mixed, "utf8"));
   const header = await page.$$eval("#BatchPreview tr:first-child th", (cells) => cells.map((cell) => cell.textContent));
   assert.deepEqual(header, expected.stdout.toString("utf8").split("\r\n")[0].split(","));
   const firstRow = await page.$$eval("#BatchPreview tr:nth-child(2) td", (cells) => cells.map((cell) => cell.textContent));
   assert.equal(firstRow[0], "12345");
 });
 
-test("an opened file with NUL bytes, CRLF and bytes that are not text, and every choice", async () => {
+test("an opened file with NUL bytes, CRLF and bytes that are not text, and choices made by hand", async () => {
   await openPage();
   const content = Buffer.concat([
     Buffer.from("\uFEFF0C A7 3E 51\r\n00 00 30 39\r\n", "utf8"),
@@ -66,21 +106,23 @@ test("an opened file with NUL bytes, CRLF and bytes that are not text, and every
     Buffer.from("GG\n1234567\n", "ascii"),
   ]);
   await page.setInputFiles("#BatchFile", { name: "cards.csv", mimeType: "text/csv", buffer: content });
-  await page.selectOption("#BatchFrom", "hex");
+  // Said at once, before any run.
+  await page.waitForSelector("#BatchFileNote:not([hidden])");
+  assert.match(await page.textContent("#BatchFileNote"), /NUL/);
+  await page.check("#BatchFrom-hex");
   await page.selectOption("#BatchFormat", "jsonl");
-  await page.check("#Batch-all-readings");
-  await page.check("#Batch-reverse-bytes");  // clears --all-readings, which the CLI refuses with it
-  assert.equal(await page.isChecked("#Batch-all-readings"), false);
-  await page.check("#BatchColumns input[value=note]");
-  await page.check("#BatchColumns input[value=input]");
-  await page.check("#BatchColumns input[value=wg34]");
-  const args = ["--from", "hex", "--format", "jsonl", "--reverse-bytes", "--columns", "note,input,wg34"];
+  await page.check("#BatchAllReadings");
+  await page.check("#BatchReverseBytes");  // clears --all-readings, which the CLI refuses with it
+  assert.equal(await page.isChecked("#BatchAllReadings"), false);
+  for (const column of ["note", "input", "wg34"]) await page.check(`#BatchColumns input[value=${column}]`);
+  const args = ["--from", "hex", "--reverse-bytes", "--columns", "note,input,wg34", "--format", "jsonl"];
   assert.equal(await page.textContent("#BatchCommand"), `kavrino-cli ${args.join(" ")} < cards.csv`);
-  const result = await runAndDownload();
-  const expected = nativeOutput(args, content);
-  assert.equal(result.status, expected.status);
-  assert.ok(result.bytes.equals(expected.stdout), "the download differs from kavrino-cli's output");
+  assert.deepEqual(await shownCommand(), { args, file: "cards.csv" });
+  const { result } = await assertSameAsShown(content);
   assert.equal(result.name, "kavrino.jsonl");
+  // The columns ticked are numbered in their order.
+  assert.deepEqual(await page.$$eval("#BatchColumns .tick:has(input:checked) .order",
+    (orders) => orders.map((order) => order.textContent)), ["1", "2", "3"]);
 });
 
 test("a dropped file, as a table", async () => {
@@ -95,15 +137,152 @@ test("a dropped file, as a table", async () => {
   }, text);
   assert.match(await page.textContent("#BatchFileName"), /^dropped\.txt/);
   await page.selectOption("#BatchFormat", "table");
-  await page.check("#Batch-all-readings");
-  await page.selectOption("#BatchFrom", "wg26");
-  await page.fill("#Batch-top-byte", "0C");
-  const args = ["--from", "wg26", "--format", "table", "--top-byte", "0C", "--all-readings"];
+  await page.check("#BatchAllReadings");
+  await page.check("#BatchFrom-wg26");
+  await page.fill("#BatchTopByte", "0C");
+  const args = ["--from", "wg26", "--top-byte", "0C", "--all-readings", "--format", "table"];
   assert.equal(await page.textContent("#BatchCommand"), `kavrino-cli ${args.join(" ")} < dropped.txt`);
-  const result = await runAndDownload();
-  const expected = nativeOutput(args, Buffer.from(text));
-  assert.ok(result.bytes.equals(expected.stdout), "the download differs from kavrino-cli's output");
+  const { result } = await assertSameAsShown(Buffer.from(text));
   assert.equal(result.name, "kavrino.txt");
+});
+
+// Each preset with a list it is made for: the choices it sets and the download.
+const PresetCases = [
+  { preset: "wg34ToWg26", list: "0012345678\n12345\n4294967295\n$FF\nabc\n",
+    args: ["--from", "wg34", "--columns", "input,wg26,facility,card,note", "--format", "csv"] },
+  { preset: "framesToNumbers", list: "2F623AE\n2F623AF\n0b00110010100001111111111111\n1FFFFFFFF\nGG\n",
+    args: ["--from", "frame", "--columns", "input,format,fc,cn,parity,note", "--format", "csv"] },
+  { preset: "otherByteOrder", list: "12345\n0212287057\n4294967295\n",
+    args: ["--from", "wg34", "--reverse-bytes", "--columns", "input,wg34,hex,note", "--format", "csv"] },
+];
+
+test("each preset sets its choices and gives kavrino-cli's download for the line shown", async () => {
+  await openPage();
+  for (const { preset, list, args } of PresetCases) {
+    // Something chosen by hand first, which the preset puts back.
+    await page.check("#BatchFrom-hex");
+    await page.check("#BatchAllReadings");
+    await page.click(`[data-preset=${preset}]`);
+    assert.equal(await page.getAttribute(`[data-preset=${preset}]`, "aria-pressed"), "true");
+    assert.deepEqual((await shownCommand()).args, args, preset);
+    await page.fill("#BatchPaste", list);
+    await assertSameAsShown(Buffer.from(list));
+    // A choice made by hand afterwards: no preset is pressed any more.
+    await page.selectOption("#BatchFormat", "jsonl");
+    assert.equal(await page.getAttribute(`[data-preset=${preset}]`, "aria-pressed"), "false");
+  }
+});
+
+test("a card format by its label, a typed layout line, and what applies to each input", async () => {
+  await openPage();
+  // Card forms: no card format, no frame length; a frame: both.
+  assert.equal(await page.isHidden("[data-option='--wiegand']"), true);
+  assert.equal(await page.isHidden("[data-option='--bits']"), true);
+  await page.check("#BatchFrom-fc-cn");
+  assert.equal(await page.isVisible("[data-option='--wiegand']"), true);
+  assert.equal(await page.isHidden("[data-option='--reverse-bytes']"), true);
+  // fc-cn needs a format: "every format" is not offered.
+  assert.notEqual(await page.inputValue("#BatchWiegand"), "");
+  const label = await page.$eval("#BatchWiegand option[value=H10306]", (option) => option.textContent);
+  assert.match(label, /H10306 34-bit/);
+  await page.selectOption("#BatchWiegand", "H10306");
+  await page.check("#BatchColumns input[value=frame]");
+  await page.check("#BatchColumns input[value=fields]");
+  await page.check("#BatchColumns input[value=parity]");
+  assert.equal(await page.isHidden("#BatchColumns input[value=read_as]"), true);
+  const list = "123/4567\n65535/65535\n70000/1\nx\n";
+  await page.fill("#BatchPaste", list);
+  const { args } = await assertSameAsShown(Buffer.from(list));
+  assert.deepEqual(args, ["--from", "fc-cn", "--columns", "frame,fields,parity", "--format", "csv", "--wiegand", "H10306"]);
+
+  // A layout line typed here: quoted in the line shown, read back by the shell's rules.
+  await page.check("#BatchFrom-frame");
+  await page.selectOption("#BatchWiegand", " layout");
+  const layout = "name=SITE30 bits=30 fc=2-13 cn=14-29 even=1:2-15 odd=30:16-29 label=\"it's ours\"";
+  await page.fill("#BatchLayout", layout);
+  assert.match(await page.textContent("#BatchCommand"), / --layout '/);
+  const frames = "0C0000005\n3FFFFFFF\n12\n";
+  await page.fill("#BatchPaste", frames);
+  const typed = await assertSameAsShown(Buffer.from(frames));
+  assert.deepEqual(typed.args.slice(-2), ["--layout", layout]);
+});
+
+test("every batch choice of kavrino-cli has words in both languages, and nothing else is offered", async () => {
+  const choices = siteChoices(SiteFolder);
+  const context = { self: {} };
+  vm.runInNewContext(fs.readFileSync(path.join(SiteFolder, "texts.js"), "utf8"), context);
+  const texts = context.self.KavrinoTexts;
+  const missing = [];
+  for (const option of choices.options.filter((each) => each.batch)) {
+    const keys = [`batch:${option.name}`];
+    if (option.kind === "choice" || option.kind === "columns") {
+      keys.push(...option.values.map((value) => `batch:${option.name}=${value.name}`));
+    }
+    for (const key of keys) {
+      if (!texts[key]?.zh || !texts[key]?.en) missing.push(key);
+    }
+  }
+  assert.deepEqual(missing, [], "batch choices with no words");
+  assert.ok(choices.columns.includes("frame_bin") && choices.forms.includes("auto"));
+
+  await openPage();
+  for (const language of ["zh", "en"]) {
+    if (await page.evaluate(() => self.KavrinoLanguage()) !== language) await page.click("#LanguageSwitch");
+    const seen = await page.$$eval("#BatchChoices label, #BatchChoices option, #BatchChoices .choice-name",
+      (elements) => elements.map((element) => element.textContent.trim()));
+    assert.ok(seen.every((words) => words !== "" && !/^batch[:A-Z]/.test(words)), `${language}: ${seen}`);
+    const words = await page.textContent("#BatchFrom-wg34 + .words");
+    assert.ok(words.startsWith(texts["batch:--from=wg34"][language]), words);
+    assert.equal(await page.getAttribute("#Batch", "lang"), language === "zh" ? "zh-CN" : "en");
+    // Not batch choices: never offered, in any words.
+    const panelText = await page.textContent("#Batch");
+    for (const name of ["--list-formats", "--learn", "--most", "--help", "--version"]) {
+      assert.ok(!panelText.includes(name), `${name} is offered`);
+    }
+  }
+});
+
+test("the command line under advanced, with a copy button", async () => {
+  await openPage();
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  assert.equal(await page.isVisible("#BatchCommand"), false);
+  await page.click("#BatchAdvanced summary");
+  await page.click("[data-preset=framesToNumbers]");
+  await page.click("#BatchCopyCommand");
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await page.textContent("#BatchCommand"));
+});
+
+test("the user's saved layouts: offered by name, run with --formats-file as kavrino-cli runs it", async () => {
+  await openPage();
+  await page.evaluate(() => self.KavrinoCoreReady);
+  const saved = await page.evaluate(() =>
+    self.KavrinoLayouts.save("bits=30 fc=2-13 cn=14-29 even=1:2-15 odd=30:16-29", "Old site"));
+  assert.ok(saved.ok, JSON.stringify(saved));
+  await page.check("#BatchFrom-frame");
+  const entry = await page.$eval(`#BatchWiegand option[value="${saved.id}"]`, (option) => option.textContent);
+  assert.match(entry, /Old site/);
+  await page.selectOption("#BatchWiegand", saved.id);
+  const { args } = await shownCommand();
+  assert.deepEqual(args.slice(args.indexOf("--wiegand"), args.indexOf("--wiegand") + 2), ["--wiegand", saved.id]);
+  assert.deepEqual(args.slice(args.indexOf("--formats-file")), ["--formats-file", "kavrino-layouts.txt"]);
+  // The file the command names, as the page offers it, beside the native run.
+  await page.click("#BatchAdvanced summary");
+  const [layoutsDownload] = await Promise.all([page.waitForEvent("download"), page.click("#BatchFormatsFileLink")]);
+  assert.equal(layoutsDownload.suggestedFilename(), "kavrino-layouts.txt");
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-batch-"));
+  try {
+    fs.copyFileSync(await layoutsDownload.path(), path.join(folder, "kavrino-layouts.txt"));
+    const frames = "0C0000005\n3FFFFFFF\n";
+    await page.fill("#BatchPaste", frames);
+    const { result } = await assertSameAsShown(Buffer.from(frames), folder);
+    assert.equal(result.status, 1);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+    // The browser's storage outlives this page: the other tests run with no saved layout.
+    await page.evaluate((id) => self.KavrinoLayouts.remove(id), saved.id);
+  }
+  assert.equal(await page.$(`#BatchWiegand option[value="${saved.id}"]`), null);
+  assert.doesNotMatch(await page.textContent("#BatchCommand"), /--formats-file/);
 });
 
 test("cancel in the middle of a long file: the page stays usable, the next batch runs", async () => {
@@ -132,9 +311,68 @@ test("cancel in the middle of a long file: the page stays usable, the next batch
 
   await page.click("#BatchForgetFile");
   await page.fill("#BatchPaste", "1\n");
-  await page.selectOption("#BatchFormat", "csv");
   const result = await runAndDownload();
   assert.ok(result.bytes.equals(nativeOutput(["--from", "wg34", "--format", "csv"], Buffer.from("1\n")).stdout));
+});
+
+// Bytes no text holds, the same in the page and here: xorshift32 from a seed.
+function junkBytes(size, seed) {
+  const bytes = new Uint8Array(size);
+  let state = seed >>> 0;
+  for (let at = 0; at < size; ++at) {
+    state ^= state << 13; state >>>= 0;
+    state ^= state >>> 17;
+    state ^= state << 5; state >>>= 0;
+    bytes[at] = state & 0xff;
+  }
+  return bytes;
+}
+
+// A hash of what a native run writes, without holding it.
+function nativeHash(args, input) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(Native, args, { stdio: ["pipe", "pipe", "ignore"] });
+    const hash = crypto.createHash("sha256");
+    let bytes = 0;
+    child.stdout.on("data", (chunk) => { hash.update(chunk); bytes += chunk.length; });
+    child.on("error", reject);
+    child.on("close", (status) => resolve({ status, bytes, hash: hash.digest("hex") }));
+    child.stdin.on("error", () => {});
+    child.stdin.end(input);
+  });
+}
+
+test("a 100 MB file that is not text: said at once, the page usable, kavrino-cli's own rows", async () => {
+  await openPage();
+  const size = 100 << 20;
+  const seed = 2463534242;
+  // The same bytes made in the page (an expression, as the page's rules allow no eval of its own).
+  await page.evaluate(`self.junkBytes = ${junkBytes.toString()}`);
+  const made = page.evaluate(({ size, seed }) => {
+    const file = new File([self.junkBytes(size, seed)], "reader.bin", { type: "application/octet-stream" });
+    const transfer = new DataTransfer();
+    transfer.items.add(file);
+    document.getElementById("Batch").dispatchEvent(
+      new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, { size, seed });
+  const expected = nativeHash(["--from", "wg34", "--format", "csv"], Buffer.from(junkBytes(size, seed).buffer));
+  await made;
+  await page.waitForSelector("#BatchFileNote:not([hidden])");
+  assert.match(await page.textContent("#BatchFileNote"), /UTF-8|NUL/);
+  await page.click("#BatchRun");
+  // The page answers while the batch runs.
+  await page.fill("#IdentifyInput", "2F623AE");
+  await page.waitForSelector("#IdentifyResults [data-format=H10301]");
+  await batchEnded(page, 4 * PatienceMs);
+  assert.equal(await page.getAttribute("#Batch", "data-status"), "1");
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#BatchDownload")]);
+  const hash = crypto.createHash("sha256");
+  let bytes = 0;
+  for await (const chunk of fs.createReadStream(await download.path())) { hash.update(chunk); bytes += chunk.length; }
+  const native = await expected;
+  assert.equal(native.status, 1);
+  assert.deepEqual({ bytes, hash: hash.digest("hex") }, { bytes: native.bytes, hash: native.hash });
+  assert.ok((await page.textContent("#BatchReports")).startsWith("kavrino-cli: line 1: "));
 });
 
 test("the wasm memory stays flat however long the list", async () => {
@@ -152,7 +390,6 @@ test("the wasm memory stays flat however long the list", async () => {
     await batchEnded(page, 2 * PatienceMs);
     return Number(await page.getAttribute("#Batch", "data-memory-bytes"));
   };
-  await page.selectOption("#BatchFormat", "csv");
   const short = await memoryFor(1);   // about 1 MB of input
   const long = await memoryFor(24);   // about 24 MB
   assert.ok(short > 0);

@@ -1,13 +1,31 @@
-// kavrino-cli's choices from a program's own --help, by the page's reader.
+// kavrino-cli's choices as its option table gives them: from the
+// kavrino-cli-choices beside a kavrino-cli (native, or the wasm one under
+// node), or from the site's cli-choices-data.js, which the page offers.
 "use strict";
 
 const { execFileSync } = require("node:child_process");
+const fs = require("node:fs");
 const path = require("node:path");
+const vm = require("node:vm");
 
-const { parseCliHelp } = require(path.join(__dirname, "..", "..", "web", "cli-choices.js"));
-
-function cliChoices(program) {
-  return parseCliHelp(execFileSync(program, ["--help"], { encoding: "utf8" }));
+// The table, with the values of the three lists the tests most use.
+function withLists(table) {
+  const find = (name) => table.options.find((option) => option.name === name);
+  const names = (name) => (find(name)?.values ?? []).map((value) => value.name);
+  return { ...table, find, forms: names("--from"), formats: names("--format"), columns: names("--columns") };
 }
 
-module.exports = { cliChoices, parseCliHelp };
+function cliChoices(program) {
+  const wasm = program.endsWith(".js");
+  const exporter = path.join(path.dirname(program), `kavrino-cli-choices${wasm ? ".js" : ""}`);
+  const [command, args] = wasm ? [process.execPath, ["--no-experimental-fetch", exporter]] : [exporter, []];
+  return withLists(JSON.parse(execFileSync(command, args, { encoding: "utf8" })));
+}
+
+function siteChoices(siteFolder) {
+  const context = { self: {} };
+  vm.runInNewContext(fs.readFileSync(path.join(siteFolder, "cli-choices-data.js"), "utf8"), context);
+  return withLists(context.self.KavrinoCliChoices);
+}
+
+module.exports = { cliChoices, siteChoices };

@@ -1,6 +1,6 @@
 // The wasm kavrino-cli (under node) against the native one: for the same
 // input and arguments, the same bytes out, the same reports, the same exit
-// status. The forms and formats come from the CLI's own help.
+// status. The forms and formats come from the CLI's own option table.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -47,8 +47,8 @@ const MixedInput = Buffer.concat([
 ]);
 
 test("every form and format: identical bytes, reports and status", () => {
-  const { forms, formats } = cliChoices(Native);
-  assert.ok(forms.includes("wg34") && formats.includes("csv"), `help gave ${forms} / ${formats}`);
+  const { forms, formats } = cliChoices(Wasm);
+  assert.ok(forms.includes("wg34") && formats.includes("csv"), `the table gave ${forms} / ${formats}`);
   const argumentLists = [];
   for (const form of forms) {
     for (const format of formats) {
