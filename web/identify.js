@@ -51,6 +51,8 @@
   applyLanguage();
   // For the other panels: the text of a key in the language chosen, and which.
   self.KavrinoText = text;
+  // The later panels' texts arrive after this script: they are filled in then.
+  self.KavrinoApplyLanguage = applyLanguage;
   self.KavrinoLanguage = () => language;
 
   // --- Drawing ------------------------------------------------------------

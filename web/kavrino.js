@@ -149,7 +149,7 @@
     loadLaterScripts();
   }
 
-  // The other panels' scripts, in their order, once the form and the
+  // The other panels' texts, styles and scripts, in their order, once the form and the
   // identify box work: the first load carries only what those need.
   // data-panels on the form says when they have run (or failed to load).
   function loadLaterScripts() {
@@ -159,12 +159,16 @@
     const loaded = () => { if (--waiting <= 0) form.dataset.panels = "loaded"; };
     if (waiting === 0) loaded();
     for (const name of names) {
-      const script = document.createElement("script");
-      script.src = name;
-      script.async = false;
-      script.addEventListener("load", loaded);
-      script.addEventListener("error", loaded);
-      document.head.append(script);
+      const style = name.endsWith(".css");
+      const element = document.createElement(style ? "link" : "script");
+      if (style) {
+        Object.assign(element, { rel: "stylesheet", href: name });
+      } else {
+        Object.assign(element, { src: name, async: false });
+      }
+      element.addEventListener("load", loaded);
+      element.addEventListener("error", loaded);
+      document.head.append(element);
     }
   }
 

@@ -52,8 +52,11 @@ def main(arguments):
     names = SCRIPT.findall(page)
     later = LATER_SCRIPTS.search(page)
     if later:
-        names += later.group(1).split()
-        page = LATER_SCRIPTS.sub("", page)
+        later_names = later.group(1).split()
+        names += [name for name in later_names if not name.endswith(".css")]
+        later_styles = [name for name in later_names if name.endswith(".css")]
+        styles += [read(site, name) for name in later_styles]
+        page = LATER_SCRIPTS.sub("".join(f"<style>{read(site, name)}</style>\n" for name in later_styles), page)
     scripts = [inline_script(read(site, name)) for name in names]
     page = SCRIPT.sub("", page)
 

@@ -10,8 +10,12 @@ const { after, before, test } = require("node:test");
 
 const { PatienceMs, batchEnded, formReady, launch, serveSite, SiteFolder, withLastSeen } = require("./page-harness.cjs");
 
-// Everything the page fetches until it can convert, gzipped.
-const FirstLoadBudgetBytes = 100 * 1024;
+// What the form and the identify box need before they work, and everything
+// the site keeps for offline use (the batch module included), gzipped.
+const FirstLoadBudgetBytes = 60 * 1024;
+const SiteBudgetBytes = 150 * 1024;
+
+const gzippedSize = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 
 // Waits until `condition` (run in the page) holds of the page's service
 // worker; says how far the worker got if it never does.
@@ -31,25 +35,37 @@ before(async () => {
 });
 after(() => site.close());
 
-test("the first load, gzipped, stays within its budget", async () => {
+test("the form and the identify box work from the first load's budget; the whole site within its own", async () => {
   const browser = await launch();
   try {
     const page = await browser.page();
-    const fetched = new Set();
-    page.on("request", (request) => fetched.add(new URL(request.url()).pathname));
     await page.goto(`${site.origin}/`);
     await formReady(page);
-    await page.waitForLoadState("networkidle");
-    let total = 0;
-    const sizes = [];
-    for (const pathname of fetched) {
-      const file = path.join(SiteFolder, pathname === "/" ? "index.html" : pathname.slice(1));
-      const gzipped = zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
-      sizes.push(`${pathname} ${gzipped}`);
-      total += gzipped;
-    }
-    assert.ok(fetched.has("/kavrino-core.wasm"), [...fetched].join(" "));
-    assert.ok(total <= FirstLoadBudgetBytes, `first load ${total} bytes gzipped:\n${sizes.join("\n")}`);
+    await page.waitForSelector("#Identify[data-ready]");
+    // The form marks kavrino-ready before it asks for the later panels' scripts.
+    const fetched = await page.evaluate(() => {
+      const ready = performance.getEntriesByName("kavrino-ready")[0].startTime;
+      return ["/", ...performance.getEntriesByType("resource")
+        .filter((entry) => entry.startTime <= ready).map((entry) => new URL(entry.name).pathname)];
+    });
+    const sizes = fetched.map((pathname) =>
+      [pathname, gzippedSize(path.join(SiteFolder, pathname === "/" ? "index.html" : pathname.slice(1)))]);
+    const total = sizes.reduce((sum, [, size]) => sum + size, 0);
+    assert.ok(fetched.includes("/kavrino-core.wasm") && fetched.includes("/identify.js"), fetched.join(" "));
+    assert.ok(!fetched.includes("/batch-panel.js"), "the batch panel is not part of the first load");
+    assert.ok(total <= FirstLoadBudgetBytes,
+      `first load ${total} bytes gzipped:\n${sizes.map((entry) => entry.join(" ")).join("\n")}`);
+
+    // The site is what the service worker precaches.
+    const worker = fs.readFileSync(path.join(SiteFolder, "service-worker.js"), "utf8");
+    const precached = JSON.parse(worker.match(/^const PrecachedFiles = (\[.*\]);$/m)[1]);
+    // "./" is index.html, counted once.
+    const siteSizes = ["service-worker.js", ...precached.filter((name) => name !== "./")].map((name) =>
+      [name, gzippedSize(path.join(SiteFolder, name))]);
+    const siteTotal = siteSizes.reduce((sum, [, size]) => sum + size, 0);
+    assert.ok(precached.includes("kavrino-batch.wasm"), precached.join(" "));
+    assert.ok(siteTotal <= SiteBudgetBytes,
+      `the site ${siteTotal} bytes gzipped:\n${siteSizes.map((entry) => entry.join(" ")).join("\n")}`);
   } finally {
     await browser.close();
   }
