@@ -73,11 +73,15 @@ nlohmann::json OptionJson(const CliOption& option) {
     return json;
 }
 
-// Every option, or only the batch choices (all the page offers).
-nlohmann::json Choices(bool batchOnly) {
+// Every option, or only the batch choices without their help (all the page
+// offers: it speaks in words of its own).
+nlohmann::json Choices(bool forPage) {
     nlohmann::json options = nlohmann::json::array();
-    for (const CliOption& option : kavrino::cli::CliOptions())
-        if (option.batch || !batchOnly) options.push_back(OptionJson(option));
+    for (const CliOption& option : kavrino::cli::CliOptions()) {
+        if (forPage && !option.batch) continue;
+        options.push_back(OptionJson(option));
+        if (forPage) options.back().erase("help");
+    }
     return {{"program", kavrino::cli::texts::kProgramName}, {"options", options}};
 }
 

@@ -12,7 +12,8 @@
   const paste = $("BatchPaste");
   const fileInput = $("BatchFile");
   const fileName = $("BatchFileName");
-  const fileNote = $("BatchFileNote");
+  const bigFile = $("BatchFileBig");
+  const notText = $("BatchFileNotText");
   const forgetFile = $("BatchForgetFile");
   const choicesBox = $("BatchChoices");
   const command = $("BatchCommand");
@@ -448,11 +449,6 @@
   // --- The list: pasted, opened or dropped -------------------------------
   // A quick look at the file's start, so a file that is not text says so at once.
   async function lookAtFile(file) {
-    fileNote.hidden = true;
-    if (file.size >= BigFileBytes) {
-      say(fileNote, "batchBigFile");
-      fileNote.hidden = false;
-    }
     const start = new Uint8Array(await file.slice(0, SniffBytes).arrayBuffer());
     if (file !== chosenFile) return;
     let why = null;
@@ -465,15 +461,16 @@
       }
     }
     if (why) {
-      say(fileNote, "batchNotText", text(why));
-      filled.set(fileNote, ["batchNotText", [{ key: why }]]);
-      fileNote.hidden = false;
+      filled.set(notText, ["batchNotText", [{ key: why }]]);
+      notText.textContent = text("batchNotText", text(why));
     }
+    notText.hidden = !why;
   }
 
   function chooseFile(file) {
     chosenFile = file;
-    fileNote.hidden = true;
+    bigFile.hidden = !file || file.size < BigFileBytes;
+    notText.hidden = true;
     if (file) say(fileName, "batchFileSize", file.name, file.size.toLocaleString());
     else {
       filled.delete(fileName);

@@ -76,7 +76,9 @@ async function assertSameAsShown(input, cwd) {
   const expected = nativeOutput(args, input, cwd);
   assert.equal(result.status, expected.status, `kavrino-cli ${args.join(" ")}: exit status`);
   assert.ok(result.bytes.equals(expected.stdout), `kavrino-cli ${args.join(" ")}: the download differs`);
-  assert.equal(result.reports, expected.stderr);
+  // The page keeps the first 64 KB of the reports.
+  if (expected.stderr.length < 60_000) assert.equal(result.reports, expected.stderr);
+  else assert.ok(expected.stderr.startsWith(result.reports.slice(0, 60_000)), "the reports differ");
   return { args, result };
 }
 
@@ -107,8 +109,9 @@ test("an opened file with NUL bytes, CRLF and bytes that are not text, and choic
   ]);
   await page.setInputFiles("#BatchFile", { name: "cards.csv", mimeType: "text/csv", buffer: content });
   // Said at once, before any run.
-  await page.waitForSelector("#BatchFileNote:not([hidden])");
-  assert.match(await page.textContent("#BatchFileNote"), /NUL/);
+  await page.waitForSelector("#BatchFileNotText:not([hidden])");
+  assert.match(await page.textContent("#BatchFileNotText"), /NUL/);
+  assert.equal(await page.isHidden("#BatchFileBig"), true);
   await page.check("#BatchFrom-hex");
   await page.selectOption("#BatchFormat", "jsonl");
   await page.check("#BatchAllReadings");
@@ -120,9 +123,10 @@ test("an opened file with NUL bytes, CRLF and bytes that are not text, and choic
   assert.deepEqual(await shownCommand(), { args, file: "cards.csv" });
   const { result } = await assertSameAsShown(content);
   assert.equal(result.name, "kavrino.jsonl");
-  // The columns ticked are numbered in their order.
-  assert.deepEqual(await page.$$eval("#BatchColumns .tick:has(input:checked) .order",
-    (orders) => orders.map((order) => order.textContent)), ["1", "2", "3"]);
+  // The columns ticked are numbered in the order ticked.
+  assert.deepEqual(await page.$$eval("#BatchColumns .tick:has(input:checked)",
+    (ticks) => ticks.map((tick) => `${tick.querySelector("input").value} ${tick.querySelector(".order").textContent}`)),
+  ["input 2", "wg34 3", "note 1"]);
 });
 
 test("a dropped file, as a table", async () => {
@@ -210,7 +214,11 @@ test("a card format by its label, a typed layout line, and what applies to each 
 test("every batch choice of kavrino-cli has words in both languages, and nothing else is offered", async () => {
   const choices = siteChoices(SiteFolder);
   const context = { self: {} };
-  vm.runInNewContext(fs.readFileSync(path.join(SiteFolder, "texts.js"), "utf8"), context);
+  vm.createContext(context);
+  // The texts of the panels that load later may be a file of their own.
+  for (const file of ["texts.js", "texts-later.js"].filter((name) => fs.existsSync(path.join(SiteFolder, name)))) {
+    vm.runInContext(fs.readFileSync(path.join(SiteFolder, file), "utf8"), context);
+  }
   const texts = context.self.KavrinoTexts;
   const missing = [];
   for (const option of choices.options.filter((each) => each.batch)) {
@@ -357,8 +365,9 @@ test("a 100 MB file that is not text: said at once, the page usable, kavrino-cli
   }, { size, seed });
   const expected = nativeHash(["--from", "wg34", "--format", "csv"], Buffer.from(junkBytes(size, seed).buffer));
   await made;
-  await page.waitForSelector("#BatchFileNote:not([hidden])");
-  assert.match(await page.textContent("#BatchFileNote"), /UTF-8|NUL/);
+  await page.waitForSelector("#BatchFileNotText:not([hidden])");
+  assert.match(await page.textContent("#BatchFileNotText"), /UTF-8|NUL/);
+  assert.equal(await page.isVisible("#BatchFileBig"), true);
   await page.click("#BatchRun");
   // The page answers while the batch runs.
   await page.fill("#IdentifyInput", "2F623AE");
