@@ -1,12 +1,10 @@
 // The batch panel's way into kavrino-cli: its own command line and row code,
-// run in a Web Worker. The worker's script makes three devices (the input it
-// reads from the user's file or paste, the output, the reports); this opens
-// them and hands them to RunCommandLine as kavrino-cli's main hands it the
-// standard streams.
+// run in a Web Worker. The module has no file system: its descriptors 0, 1
+// and 2 are the list the worker reads from the user's file or paste, the
+// output and the reports (batch-files.js), handed to RunCommandLine as
+// kavrino-cli's main hands it the standard streams.
 
 #include <emscripten/emscripten.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <string>
@@ -17,12 +15,9 @@
 
 namespace {
 
-constexpr char InputDevice[] = "/dev/kavrino-input";
-constexpr char OutputDevice[] = "/dev/kavrino-output";
-constexpr char ReportDevice[] = "/dev/kavrino-reports";
-
-// kavrino-cli's exit status when the batch could not start at all.
-constexpr int CannotStart = 1;
+constexpr int InputFd = 0;
+constexpr int OutputFd = 1;
+constexpr int ReportFd = 2;
 
 }  // namespace
 
@@ -38,17 +33,7 @@ EMSCRIPTEN_KEEPALIVE int kavrino_batch_run(const char* arguments, std::size_t si
         list.emplace_back(rest.substr(0, end));
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    const int input = open(InputDevice, O_RDONLY);
-    const int output = open(OutputDevice, O_WRONLY);
-    const int reports = open(ReportDevice, O_WRONLY);
-    int status = CannotStart;
-    if (input >= 0 && output >= 0 && reports >= 0) {
-        status = kavrino::cli::RunCommandLine(std::move(list), input, output, reports);
-    }
-    for (const int fd : {input, output, reports}) {
-        if (fd >= 0) close(fd);
-    }
-    return status;
+    return kavrino::cli::RunCommandLine(std::move(list), InputFd, OutputFd, ReportFd);
 }
 
 }  // extern "C"

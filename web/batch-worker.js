@@ -2,6 +2,13 @@
 // (kavrino-batch.wasm) over the user's file or paste, off the page's thread.
 // The input is read slice by slice as the row code asks for it, the output
 // leaves in chunks, so the wasm memory stays flat however long the list.
+//
+// Message in: { arguments: [...], input: Blob|File, files?: { name: text } }
+// (each of `files` readable by the row code under its name, as for
+// --formats-file). Messages out: { type: "progress", read, total },
+// { type: "preview", bytes: Blob } (the output's first bytes) and
+// { type: "done", status, output: Blob, outputBytes, reports: Blob,
+// memoryBytes, runMilliseconds }.
 "use strict";
 
 // The one-file page builds this worker with the batch module and its wasm
@@ -18,9 +25,11 @@ const ReportBytes = 1 << 16;
 
 let run = null;  // the batch under way: its input and what it gave so far
 
-function startRun(input) {
+function startRun(input, files) {
+  const encoder = new TextEncoder();
   run = {
     input,
+    files: new Map(Object.entries(files ?? {}).map(([name, text]) => [name, encoder.encode(String(text))])),
     reader: new FileReaderSync(),
     position: 0,  // how far the file has been read
     slice: null,  // the bytes read ahead, handed out from sliceAt on
@@ -34,10 +43,12 @@ function startRun(input) {
   };
 }
 
-// Input: the next bytes of the user's file. Each synchronous read of a file
-// costs a round trip to the browser, so the file is read ahead in slices and
-// handed to the row code as it asks.
-function readInput(buffer, offset, length) {
+let module = null;
+
+// Input: the next bytes of the user's file, put at `at` in the wasm memory.
+// Each synchronous read of a file costs a round trip to the browser, so the
+// file is read ahead in slices and handed to the row code as it asks.
+function readInput(at, length) {
   if (run.slice === null || run.sliceAt === run.slice.length) {
     const end = Math.min(run.position + InputSliceBytes, run.input.size);
     if (end <= run.position) {
@@ -49,15 +60,14 @@ function readInput(buffer, offset, length) {
     postMessage({ type: "progress", read: run.position, total: run.input.size });
   }
   const taken = run.slice.subarray(run.sliceAt, run.sliceAt + length);
-  buffer.set(taken, offset);
+  module.HEAPU8.set(taken, at);
   run.sliceAt += taken.length;
   return taken.length;
 }
 
-function writeOutput(buffer, offset, length) {
-  const bytes = buffer.slice(offset, offset + length);
+function writeOutput(bytes) {
   run.output.push(bytes);
-  run.outputBytes += length;
+  run.outputBytes += bytes.length;
   if (run.previewBytes < PreviewBytes) {
     const taken = bytes.subarray(0, PreviewBytes - run.previewBytes);
     run.preview.push(taken);
@@ -66,44 +76,31 @@ function writeOutput(buffer, offset, length) {
       postMessage({ type: "preview", bytes: new Blob(run.preview) });
     }
   }
-  return length;
 }
 
-function writeReports(buffer, offset, length) {
+function writeReports(bytes) {
   if (run.reportBytes < ReportBytes) {
-    const taken = buffer.slice(offset, offset + Math.min(length, ReportBytes - run.reportBytes));
+    const taken = bytes.subarray(0, ReportBytes - run.reportBytes);
     run.reports.push(taken);
     run.reportBytes += taken.length;
   }
-  return length;
-}
-
-function device(module, name, minor, operations) {
-  const { FS } = module;
-  const id = FS.makedev(64, minor);
-  FS.registerDevice(id, {
-    open() {},
-    close() {},
-    read: (stream, buffer, offset, length) => (operations.read ? operations.read(buffer, offset, length) : 0),
-    write: (stream, buffer, offset, length) => (operations.write ? operations.write(buffer, offset, length) : 0),
-  });
-  FS.mkdev(`/dev/${name}`, id);
 }
 
 const ready = KavrinoBatch({
   ...(self.KavrinoBatchWasm
     ? { wasmBinary: Uint8Array.from(atob(self.KavrinoBatchWasm), (character) => character.charCodeAt(0)) }
     : {}),
-  preRun: [(module) => {
-    device(module, "kavrino-input", 0, { read: readInput });
-    device(module, "kavrino-output", 1, { write: writeOutput });
-    device(module, "kavrino-reports", 2, { write: writeReports });
-  }],
+  kavrinoRead: readInput,
+  kavrinoWrite(fd, at, length) {
+    const bytes = module.HEAPU8.slice(at, at + length);
+    (fd === 1 ? writeOutput : writeReports)(bytes);
+  },
+  kavrinoFile: (name) => run.files.get(name),
 });
 
 onmessage = async ({ data }) => {
-  const module = await ready;
-  startRun(data.input);
+  module = await ready;
+  startRun(data.input ?? new Blob(), data.files);
   const encoder = new TextEncoder();
   const joined = encoder.encode(data.arguments.map((argument) => `${argument}\0`).join(""));
   const pointer = module._malloc(Math.max(joined.length, 1));

@@ -1,0 +1,101 @@
+// The batch worker (batch-worker.js) driven straight from a page, as the
+// batch and learn panels drive it: the files it is handed are read by name
+// (--formats-file), a name it was not handed is missing as on disk, a worker
+// runs one message after another with nothing of a run left for the next,
+// and every run's bytes, reports and status are the native kavrino-cli's for
+// the same arguments, input and files.
+"use strict";
+
+const assert = require("node:assert/strict");
+const { spawnSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { test } = require("node:test");
+
+const { freshPageEachTest } = require("./page-harness.cjs");
+
+const Native = process.env.KAVRINO_NATIVE_CLI;
+
+const pages = freshPageEachTest();
+
+// The native CLI in a folder holding exactly `files`, as the worker holds them.
+function nativeRun(args, input, files) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-worker-"));
+  try {
+    for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), text);
+    const result = spawnSync(Native, args, { input, cwd: folder, maxBuffer: 1 << 26 });
+    return { status: result.status, output: result.stdout.toString("latin1"), reports: result.stderr.toString("latin1") };
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Each run on one worker in turn; what each gave, bytes as latin1 text.
+async function workerRuns(page, runs) {
+  return page.evaluate(async (list) => {
+    const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+    const bytes = async (blob) => Array.from(new Uint8Array(await blob.arrayBuffer()), (b) => String.fromCharCode(b)).join("");
+    const results = [];
+    try {
+      for (const { args, input, files } of list) {
+        const done = await new Promise((resolve, reject) => {
+          worker.onmessage = ({ data }) => data.type === "done" && resolve(data);
+          worker.onerror = (event) => reject(new Error(`the worker failed: ${event.message}`));
+          worker.postMessage({ arguments: args, input: new Blob([input]), ...(files ? { files } : {}) });
+        });
+        results.push({ status: done.status, output: await bytes(done.output), reports: await bytes(done.reports),
+          outputBytes: done.outputBytes });
+      }
+    } finally {
+      worker.terminate();
+    }
+    return results;
+  }, runs);
+}
+
+const MyLayouts = [
+  "# the site's own cards",
+  'name=MINE26 label="Our 26-bit" bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25',
+  "name=SITE30 bits=30 fc=2-13 cn=14-29 even=1:2-15 odd=30:16-29",
+  "",
+].join("\n");
+const Frames = "2F623AE\n2F623AF\n0123456\n  1FFFFFFF  \n\n卡\n";
+
+// Each case: the runs given to one worker, in order.
+const Cases = [
+  ["a formats file used by --wiegand and --from auto", [
+    { args: ["--formats-file", "my-layouts.txt", "--from", "frame", "--wiegand", "MINE26", "--format", "csv"],
+      input: Frames, files: { "my-layouts.txt": MyLayouts } },
+    { args: ["--formats-file", "my-layouts.txt", "--from", "auto", "--format", "jsonl"],
+      input: Frames, files: { "my-layouts.txt": MyLayouts } },
+    { args: ["--formats-file", "my-layouts.txt", "--list-formats"], input: "", files: { "my-layouts.txt": MyLayouts } },
+  ]],
+  ["a file name not handed over, a broken formats file, and a run after them", [
+    { args: ["--formats-file", "other.txt", "--from", "frame"], input: Frames, files: { "my-layouts.txt": MyLayouts } },
+    { args: ["--formats-file", "bad.txt", "--from", "frame"], input: Frames, files: { "bad.txt": "name=x bits=26 fc=2-9\n" } },
+    // The last run's files are gone: nothing of a run is kept for the next.
+    { args: ["--formats-file", "my-layouts.txt", "--from", "frame"], input: Frames },
+    { args: ["--from", "wg34", "--format", "csv"], input: "12345\n4294967295\nabc\n" },
+  ]],
+  ["files with names and texts beyond plain ASCII", [
+    { args: ["--formats-file", "我的 格式.txt", "--from", "fc-cn", "--wiegand", "site30", "--format", "csv"],
+      input: "1/2\n4095/65535\n4096/1\n", files: { "我的 格式.txt": `# 门禁卡\n${MyLayouts}` } },
+  ]],
+];
+
+for (const [name, runs] of Cases) {
+  test(`the worker: ${name}, each run as kavrino-cli's`, async () => {
+    const page = await pages.open();
+    const results = await workerRuns(page, runs);
+    runs.forEach((run, index) => {
+      const expected = nativeRun(run.args, Buffer.from(run.input, "utf8"), run.files ?? {});
+      const got = results[index];
+      const what = `run ${index + 1}: kavrino-cli ${run.args.join(" ")}`;
+      assert.equal(got.status, expected.status, `${what}: exit status`);
+      assert.equal(got.output, expected.output, `${what}: output`);
+      assert.equal(got.outputBytes, Buffer.byteLength(expected.output, "latin1"), `${what}: output bytes`);
+      assert.equal(got.reports, expected.reports, `${what}: reports`);
+    });
+  });
+}
