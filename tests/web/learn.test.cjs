@@ -6,6 +6,7 @@
 
 const assert = require("node:assert/strict");
 const { spawnSync } = require("node:child_process");
+const fs = require("node:fs");
 const { test } = require("node:test");
 
 const { PatienceMs, freshPageEachTest, launch, withLastSeen, formReady } = require("./page-harness.cjs");
@@ -102,6 +103,8 @@ test("each set of samples: the layouts, their order and numbers, and the reports
     ["CRLF line ends, a comment and a blank line", ["# from the log", ...FourH10301.slice(0, 3), ""].map((line) => `${line}\r`), "",
       "learned"],
     ["no layout explains both: the nearest, each with the card it fails", ["2F623AE 123/4567", "2F623AF 1/2"], "", "nearest"],
+    ["10,000 cards, the most --learn takes", samplesOf("H10306", Array.from({ length: 10_000 }, (_, index) => `${index}/${index * 3}`)),
+      "", "learned"],
   ];
   const page = await openPage();
   for (const [what, samples, bits, state] of cases) {
@@ -275,5 +278,36 @@ test("English for an English browser; Chinese after the switch; the core's words
     assert.equal(await page.getAttribute("#LearnResults > li:first-child .learn-line code", "lang"), "en");
   } finally {
     await english.close();
+  }
+});
+
+test("on a phone and a desktop: no sideways scroll at 320 px, 44 px targets at 390 px, no axe-core violation", async () => {
+  const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+  for (const width of [320, 390, 1280]) {
+    const browser = await launch({ viewport: { width, height: 800 }, isMobile: width < 480, hasTouch: width < 480 });
+    try {
+      const page = await browser.page();
+      await page.goto(`${pages.site.origin}/`);
+      await formReady(page);
+      await openPage(page);
+      // The widest answer: a 28-bit layout's strip and the longest notes, and a refusal's report.
+      await paste(page, FourH10301.slice(0, 2).join("\n"));
+      await shown(page);
+      await page.$$eval("#LearnResults details", (all) => all.forEach((details) => { details.open = true; }));
+      const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      assert.equal(sideways, 0, `${width} px: scrolls sideways`);
+      if (width <= 480) {
+        const small = await page.$$eval("#Learn button, #Learn input, #Learn textarea, #Learn summary", (all) => all
+          .map((control) => [control.id || control.className || control.tagName, control.getBoundingClientRect().height])
+          .filter(([, height]) => height < 44));
+        assert.deepEqual(small, [], `${width} px: targets under 44 px`);
+      }
+      await page.evaluate(axeSource);
+      const violations = await page.evaluate(async () => (await self.axe.run({ include: [["#Learn"]] })).violations
+        .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`));
+      assert.deepEqual(violations, [], `${width} px`);
+    } finally {
+      await browser.close();
+    }
   }
 });
