@@ -568,6 +568,10 @@
   addEventListener("hashchange", () => {
     if (core) openLink();
   });
+  // Saved or deleted in another tab of this page.
+  addEventListener("storage", (event) => {
+    if (core && event.key === StorageKey) load();
+  });
 
   // --- Export and import as kavrino-cli --formats-file -------------------------
   $("LayoutExport").addEventListener("click", () => {

@@ -200,6 +200,11 @@ test("a saved layout is kept across a reload, renamed, identifies frames as kavr
       assert.deepEqual(shown.map(({ fc, cn, parity, frame: hex }) => ({ fc, cn, parity, frame: hex })), native, frame);
       assert.deepEqual(shown.map((reading) => [reading.title, reading.titleLang]), native.map(() => ["门禁 30 位", ""]));
     }
+    // Another tab of the page, opened before the layout is deleted, follows what this one keeps.
+    const otherTab = await browser.context.newPage();
+    await otherTab.goto(`${site.origin}/`);
+    await otherTab.waitForSelector("#Layouts[data-ready]");
+    assert.equal(await otherTab.locator("#LayoutList .saved-name").count(), 1);
     // The other way's picker offers it under its name.
     assert.ok((await page.$$eval("#EncodeFormat option", (options) => options.map((option) => option.textContent)))
       .includes("门禁 30 位"));
@@ -225,6 +230,9 @@ test("a saved layout is kept across a reload, renamed, identifies frames as kavr
     assert.equal(await page.evaluate(() => self.KavrinoLayouts.saved().length), 0);
     assert.deepEqual(await customReadings(page, frames[0]), []);
     assert.equal(await page.isVisible("#LayoutNone"), true);
+    await withLastSeen(otherTab, () => otherTab.waitForSelector("#LayoutNone:not([hidden])"),
+      () => `${document.querySelectorAll("#LayoutList li").length} layouts listed`);
+    assert.deepEqual(await customReadings(otherTab, frames[0]), []);
   }));
 
 test("a shared link opened in another browser asks, adds the layout and identifies a frame there",
