@@ -311,3 +311,17 @@ test("on a phone and a desktop: no sideways scroll at 320 px, 44 px targets at 3
     }
   }
 });
+
+test("the one-file page, opened from a file, learns too", async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await page.goto(`file://${process.env.KAVRINO_WEB_ONE_FILE}`);
+    await formReady(page);
+    await openPage(page);
+    await paste(page, FourH10301.join("\n"));
+    assert.deepEqual((await shown(page)).rows, nativeLearn(FourH10301.join("\n")).rows);
+  } finally {
+    await browser.close();
+  }
+});
