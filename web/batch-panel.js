@@ -14,6 +14,7 @@
   const fileName = $("BatchFileName");
   const bigFile = $("BatchFileBig");
   const notText = $("BatchFileNotText");
+  const pastedNote = $("BatchFilePasted");
   const forgetFile = $("BatchForgetFile");
   const choicesBox = $("BatchChoices");
   const command = $("BatchCommand");
@@ -36,6 +37,10 @@
   const TypedLayout = " layout";  // the card format entry for a typed layout line (no format id has a blank)
   const BigFileBytes = 32 << 20;
   const SniffBytes = 1 << 16;     // how much of an opened file is looked at to tell text
+  // A longer paste would keep the browser laying out its lines for seconds:
+  // it is taken as a file instead, whole.
+  const PasteLimit = 1 << 20;
+  const PastedFile = "pasted.txt";
 
   // Common jobs: the choices they set; every other choice goes back to its default.
   const Presets = {
@@ -469,6 +474,7 @@
 
   function chooseFile(file) {
     chosenFile = file;
+    pastedNote.hidden = true;
     bigFile.hidden = !file || file.size < BigFileBytes;
     notText.hidden = true;
     if (file) say(fileName, "batchFileSize", file.name, file.size.toLocaleString());
@@ -480,6 +486,14 @@
     if (file) lookAtFile(file).catch(() => {});
     showCommand();
   }
+  paste.addEventListener("paste", (event) => {
+    const pasted = event.clipboardData?.getData("text") ?? "";
+    if (paste.value.length + pasted.length <= PasteLimit) return;
+    event.preventDefault();
+    chooseFile(new File([pasted], PastedFile, { type: "text/plain" }));
+    say(pastedNote, "batchPastedAsFile", pasted.length.toLocaleString(), PastedFile);
+    pastedNote.hidden = false;
+  });
   fileInput.addEventListener("change", () => chooseFile(fileInput.files[0] ?? null));
   forgetFile.addEventListener("click", () => {
     fileInput.value = "";

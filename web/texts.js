@@ -291,6 +291,10 @@ self.KavrinoTexts = {
   },
   batchNulBytes: { zh: "含有 NUL 字节", en: "it holds NUL bytes" },
   batchNotUtf8: { zh: "不是 UTF-8 文本", en: "it is not UTF-8 text" },
+  batchPastedAsFile: {
+    zh: "粘贴的内容很长（{0} 个字符）：当作文件 {1} 转换，不放进文本框。",
+    en: "A long paste ({0} characters): converted as the file {1}, not put into the box.",
+  },
   batchBigFile: {
     zh: "大文件：在后台转换，页面照常可用，可以随时取消。",
     en: "A big file: it converts in the background; the page stays usable and you can cancel at any time.",

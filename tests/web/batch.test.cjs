@@ -384,6 +384,30 @@ test("a 100 MB file that is not text: said at once, the page usable, kavrino-cli
   assert.ok((await page.textContent("#BatchReports")).startsWith("kavrino-cli: line 1: "));
 });
 
+test("a paste of megabytes is taken as a file at once, not laid out in the box", async () => {
+  await openPage();
+  const list = "1234567890\n".repeat(1_000_000);
+  await page.evaluate((text) => {
+    const transfer = new DataTransfer();
+    transfer.setData("text/plain", text);
+    document.getElementById("BatchPaste").dispatchEvent(
+      new ClipboardEvent("paste", { clipboardData: transfer, bubbles: true, cancelable: true }));
+  }, list);
+  await page.waitForSelector("#BatchFilePasted:not([hidden])");
+  assert.match(await page.textContent("#BatchFilePasted"), /11,000,000/);
+  assert.equal(await page.inputValue("#BatchPaste"), "");
+  assert.match(await page.textContent("#BatchFileName"), /^pasted\.txt/);
+  assert.deepEqual(await shownCommand(), { args: ["--from", "wg34", "--format", "csv"], file: "pasted.txt" });
+  const { result } = await assertSameAsShown(Buffer.from(list));
+  assert.equal(result.status, 0);
+  // A short paste still goes into the box.
+  await page.click("#BatchForgetFile");
+  assert.equal(await page.isHidden("#BatchFilePasted"), true);
+  await page.focus("#BatchPaste");
+  await page.keyboard.insertText("12345\n");
+  assert.equal(await page.inputValue("#BatchPaste"), "12345\n");
+});
+
 test("the wasm memory stays flat however long the list", async () => {
   await openPage();
   const memoryFor = async (copies) => {
