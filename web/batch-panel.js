@@ -639,13 +639,18 @@
   });
 
   // --- Languages and saved layouts ----------------------------------------
-  reports.setAttribute("aria-label", text("batchReports"));
+  const previewBox = $("BatchPreviewBox");
+  const nameRegions = () => {
+    reports.setAttribute("aria-label", text("batchReports"));
+    previewBox.setAttribute("aria-label", text("batchPreview"));
+  };
+  nameRegions();
   document.addEventListener("kavrino-language", () => {
     for (const [element, [key, values]] of filled) {
       element.textContent = text(key, ...values.map((value) => (value?.key ? text(value.key) : value)));
     }
     for (const group of choicesBox.querySelectorAll("optgroup[data-label]")) group.label = text(group.dataset.label);
-    reports.setAttribute("aria-label", text("batchReports"));
+    nameRegions();
     update();
   });
   document.addEventListener("kavrino-layouts-changed", () => {

@@ -423,6 +423,7 @@ self.KavrinoTexts = {
   batchDone2: { zh: "没有转换：kavrino-cli 不接受这些选项（见下面的报告）", en: "Nothing converted: kavrino-cli refuses these choices (see the report below)" },
   batchCancelled: { zh: "已取消", en: "Cancelled" },
   batchFailed: { zh: "失败：{0}", en: "Failed: {0}" },
+  batchPreview: { zh: "结果的前几行", en: "The result's first rows" },
   batchReports: { zh: "kavrino-cli 的报告", en: "kavrino-cli's report" },
   batchDownload: { zh: "下载结果", en: "Download the result" },
   // ---- end lists ----

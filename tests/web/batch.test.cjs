@@ -14,7 +14,8 @@ const path = require("node:path");
 const vm = require("node:vm");
 const { test } = require("node:test");
 
-const { PatienceMs, SiteFolder, batchEnded, freshPageEachTest, withLastSeen } = require("./page-harness.cjs");
+const { PatienceMs, SiteFolder, batchEnded, formReady, freshPageEachTest, launch, withLastSeen } =
+  require("./page-harness.cjs");
 const { siteChoices } = require("./cli-choices.cjs");
 
 const Native = process.env.KAVRINO_NATIVE_CLI;
@@ -406,6 +407,32 @@ test("a paste of megabytes is taken as a file at once, not laid out in the box",
   await page.focus("#BatchPaste");
   await page.keyboard.insertText("12345\n");
   assert.equal(await page.inputValue("#BatchPaste"), "12345\n");
+});
+
+test("an axe-core audit of the panel, with a run's preview and reports, finds no violations", async () => {
+  const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+  for (const options of [{}, { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true }]) {
+    const browser = await launch(options);
+    try {
+      page = await browser.page();
+      await page.goto(`${pages.site.origin}/`);
+      await formReady(page);
+      await page.click("[data-preset=framesToNumbers]");
+      await page.click("#BatchAdvanced summary");
+      await page.setInputFiles("#BatchFile", { name: "log.txt", mimeType: "text/plain",
+        buffer: Buffer.from("2F623AE\n2F623AF\n\0\n") });
+      await page.waitForSelector("#BatchFileNotText:not([hidden])");
+      await page.click("#BatchRun");
+      await batchEnded(page);
+      // Evaluated by the browser's debugger, so the page's policy does not stop it.
+      await page.evaluate(axeSource);
+      const violations = await page.evaluate(async () => (await self.axe.run("#Batch")).violations
+        .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`));
+      assert.deepEqual(violations, [], JSON.stringify(options));
+    } finally {
+      await browser.close();
+    }
+  }
 });
 
 test("the wasm memory stays flat however long the list", async () => {
