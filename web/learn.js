@@ -90,7 +90,14 @@
 
   function lost() {
     dropWorker();
+    runs += 1;
     show({ lost: true });
+  }
+
+  function showWorking() {
+    panel.dataset.state = "learning";
+    results.setAttribute("aria-busy", "true");
+    status.textContent = text("learnWorking");
   }
 
   function learn() {
@@ -102,9 +109,7 @@
     const argumentList = ["--learn", "--format", "jsonl"];
     if (bits.value.trim() !== "") argumentList.push("--bits", bits.value.trim());
     run = { id: ++runs, frame: first.split(/[ \t]/)[0], watchdog: setTimeout(lost, LostRunMs) };
-    panel.dataset.state = "learning";
-    results.setAttribute("aria-busy", "true");
-    status.textContent = text("learnWorking");
+    showWorking();
     startWorker().postMessage({ arguments: argumentList, input: new Blob([all]) });
   }
 
@@ -129,6 +134,7 @@
     const count = firstSamples(samples.value).length;
     if (count === 0 || count === 1) {
       if (run) dropWorker();
+      runs += 1;  // an answer on its way is for samples no longer there
       show(count === 0 ? null : { needMore: true });
       return;
     }
@@ -287,5 +293,12 @@
     bits.value = "";
     learn();
   });
-  document.addEventListener("kavrino-language", draw);
+  document.addEventListener("kavrino-language", () => {
+    const state = panel.dataset.state;
+    draw();
+    // An answer on its way stays on its way.
+    if (run) showWorking();
+    else if (state === "pending" || state === "press-run") panel.dataset.state = state;
+    if (state === "press-run") status.textContent = text("learnPressRun");
+  });
 })();

@@ -236,6 +236,20 @@ test("a run under way is dropped for the newer samples: the answer shown is the 
   assert.deepEqual(answer.rows, nativeLearn(FourH10301.join("\n")).rows);
 });
 
+test("a worker that fails to start: said, and the panel learns again once it can", async () => {
+  const page = await openPage();
+  await page.route("**/broken-worker.js", (route) =>
+    route.fulfill({ contentType: "text/javascript", body: "throw new Error('no module');" }));
+  await page.evaluate(() => { self.KavrinoBatchWorkerUrl = "broken-worker.js"; });
+  await paste(page, FourH10301.join("\n"));
+  const answer = await shown(page);
+  assert.equal(answer.state, "lost");
+  assert.match(answer.status, /推算程序没能启动/);
+  await page.evaluate(() => { delete self.KavrinoBatchWorkerUrl; });
+  await page.click("#LearnRun");
+  assert.equal((await shown(page)).rows[0].format, "H10301");
+});
+
 test("the batch module loads only once the panel is used", async () => {
   const page = await pages.browser.context.newPage();
   pages.page = page;
