@@ -17,8 +17,10 @@ if (typeof KavrinoBatch === "undefined") {
   importScripts("kavrino-batch.js");
 }
 
-// How much of the input one read hands the row code, and how much output
-// the preview shows.
+// How much of the input is read before the run starts (an asynchronous read,
+// several times faster than the synchronous ones the row code waits on),
+// how much each later read takes, and how much output the preview shows.
+const FirstSliceBytes = 1 << 25;
 const InputSliceBytes = 1 << 23;
 const PreviewBytes = 1 << 16;
 const ReportBytes = 1 << 16;
@@ -98,9 +100,12 @@ const ready = KavrinoBatch({
   kavrinoFile: (name) => run.files.get(name),
 });
 
-onmessage = async ({ data }) => {
+async function runBatch(data) {
   module = await ready;
   startRun(data.input ?? new Blob(), data.files);
+  run.position = Math.min(FirstSliceBytes, run.input.size);
+  run.slice = new Uint8Array(await run.input.slice(0, run.position).arrayBuffer());
+  postMessage({ type: "progress", read: run.position, total: run.input.size });
   const encoder = new TextEncoder();
   const joined = encoder.encode(data.arguments.map((argument) => `${argument}\0`).join(""));
   const pointer = module._malloc(Math.max(joined.length, 1));
@@ -125,4 +130,14 @@ onmessage = async ({ data }) => {
     runMilliseconds: performance.now() - started,
   });
   run = null;
+}
+
+// One run after another, each on its own input and files; a run that fails
+// (the module itself) fails the worker, as the page's onerror expects.
+let runs = Promise.resolve();
+onmessage = ({ data }) => {
+  runs = runs.then(() => runBatch(data)).catch((error) => {
+    run = null;
+    setTimeout(() => { throw error; });
+  });
 };

@@ -1,9 +1,18 @@
-// The page's start-up and batch speed in Debian's chromium, against their
-// baselines in the same run: navigation to the first conversion possible
-// against navigation to the load event of a page of the same size with no
-// wasm, and the batch's lines a second for 1,000,000 cards against the
-// native kavrino-cli on one core. Prints ratios; the aims are a page ready
-// within 300 ms and a batch within 4x of native.
+// The page's speed and size figures in Debian's chromium, each against its
+// aim or as a ratio to its baseline in the same run:
+// - start-up: navigation to the first conversion possible, against the load
+//   event of the same navigation; aim 300 ms;
+// - identify: a 64-bit frame typed into #IdentifyInput key by key (every
+//   format a candidate), each keystroke from its input event to its results
+//   and strips in the page, and to the next frame; aim 16 ms, worst and median;
+// - first load: what the page fetched before the form and the identify box
+//   work, gzipped; aim 60 KB; the whole site (what the service worker
+//   keeps offline), gzipped; aim 150 KB;
+// - batch: 1,000,000 cards through the batch worker, driven with postMessage
+//   as the panels drive it (a new worker each run), against the native
+//   kavrino-cli on one core writing the same bytes to a file; aim 3x.
+// It reports and does not judge: a slow machine gives slow figures, not a
+// failure.
 //
 // NODE_PATH=... KAVRINO_WEB_SITE=... KAVRINO_NATIVE_CLI=... node page-bench.cjs
 "use strict";
@@ -12,12 +21,157 @@ const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const { launch, serveSite } = require("../../tests/web/page-harness.cjs");
+const zlib = require("node:zlib");
+const { launch, serveSite, SiteFolder } = require("../../tests/web/page-harness.cjs");
 
-const Cards = 1_000_000;
 const Rounds = 5;
+const Cards = 1_000_000;
+const BatchRuns = 4;  // the first in a page that has not run the module yet
+const BatchArguments = ["--format", "csv"];
+// A 64-bit frame: every format of 64 bits or fewer is a candidate as it grows.
+const Frame64 = "9F3C5A7E12B4D068";
+const FrameTypings = 3;
+const KeystrokeAimMs = 16;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(SiteFolder, name)), { level: 9 }).length;
+
+async function startUp(page, origin) {
+  const ready = [];
+  const loaded = [];
+  for (let round = 0; round < Rounds; ++round) {
+    await page.goto(`${origin}/`);
+    await page.waitForSelector("#Form1[data-ready]");
+    ready.push(await page.evaluate(() => performance.getEntriesByName("kavrino-ready")[0].startTime));
+    loaded.push(await page.evaluate(() => performance.getEntriesByType("navigation")[0].loadEventEnd));
+  }
+  console.log(`start-up: first conversion possible after ${median(ready).toFixed(1)} ms ` +
+    `(load event ${median(loaded).toFixed(1)} ms; ratio ${(median(ready) / median(loaded)).toFixed(2)}); aim: 300 ms`);
+}
+
+async function sizes(page, origin) {
+  await page.goto(`${origin}/`);
+  await page.waitForSelector("#Form1[data-ready]");
+  await page.waitForSelector("#Identify[data-ready]");
+  const fetched = await page.evaluate(() => {
+    const ready = performance.getEntriesByName("kavrino-ready")[0].startTime;
+    return ["/", ...performance.getEntriesByType("resource")
+      .filter((entry) => entry.startTime <= ready).map((entry) => new URL(entry.name).pathname)];
+  });
+  const firstLoad = fetched.map((pathname) => gzipped(pathname === "/" ? "index.html" : pathname.slice(1)));
+  const firstTotal = firstLoad.reduce((sum, size) => sum + size, 0);
+  console.log(`first load: ${kb(firstTotal)} gzipped in ${fetched.length} files ` +
+    `(${fetched.map((name, index) => `${name.replace(/^\//, "") || "index.html"} ${kb(firstLoad[index])}`).join(", ")}); ` +
+    `${(firstTotal / (60 * 1024)).toFixed(2)} of the aim: 60 KB`);
+
+  const worker = fs.readFileSync(path.join(SiteFolder, "service-worker.js"), "utf8");
+  const precached = JSON.parse(worker.match(/^const PrecachedFiles = (\[.*\]);$/m)[1]);
+  const site = ["service-worker.js", ...precached.filter((name) => name !== "./")].map((name) => [name, gzipped(name)]);
+  const siteTotal = site.reduce((sum, [, size]) => sum + size, 0);
+  const batch = site.filter(([name]) => name.startsWith("kavrino-batch.")).reduce((sum, [, size]) => sum + size, 0);
+  console.log(`whole site: ${kb(siteTotal)} gzipped in ${site.length} files, the batch module ${kb(batch)} of it ` +
+    `(the largest: ${[...site].sort((a, b) => b[1] - a[1]).slice(0, 4).map(([name, size]) => `${name} ${kb(size)}`).join(", ")}); ` +
+    `${(siteTotal / (150 * 1024)).toFixed(2)} of the aim: 150 KB`);
+}
+
+async function identify(page, origin) {
+  await page.goto(`${origin}/`);
+  await page.waitForSelector("#Identify[data-ready]");
+  // Each input event's time, the last change under #IdentifyResults after it,
+  // and the frame that follows that change.
+  await page.evaluate(() => {
+    const results = document.getElementById("IdentifyResults");
+    self.benchKeys = [];
+    addEventListener("input", (event) => {
+      if (event.target.id !== "IdentifyInput") return;
+      const key = { input: event.timeStamp, drawn: null, frame: null };
+      self.benchKeys.push(key);
+      requestAnimationFrame((frameTime) => { key.frame = frameTime; });
+    }, true);
+    new MutationObserver(() => {
+      const key = self.benchKeys[self.benchKeys.length - 1];
+      if (key) key.drawn = performance.now();
+    }).observe(results, { childList: true, subtree: true, attributes: true, characterData: true });
+  });
+  for (let typing = 0; typing < FrameTypings; ++typing) {
+    await page.fill("#IdentifyInput", "");
+    await page.focus("#IdentifyInput");
+    for (const digit of Frame64) {
+      await page.keyboard.type(digit);
+      // Until this keystroke's frame has come.
+      await page.waitForFunction(() => self.benchKeys.at(-1)?.frame !== null);
+    }
+  }
+  const keys = await page.evaluate(() => self.benchKeys.filter((key) => key.drawn !== null));
+  const readings = await page.$$eval("#IdentifyResults [data-format]", (items) => items.length);
+  const drawn = keys.map((key) => key.drawn - key.input);
+  const framed = keys.map((key) => Math.max(key.frame, key.drawn) - key.input);
+  console.log(`identify: ${keys.length} keystrokes of a 64-bit frame (${readings} readings at its full length): ` +
+    `results and strips drawn in ${median(drawn).toFixed(1)} ms median, ${Math.max(...drawn).toFixed(1)} ms worst; ` +
+    `the next frame after ${median(framed).toFixed(1)} ms median, ${Math.max(...framed).toFixed(1)} ms worst; ` +
+    `aim: ${KeystrokeAimMs} ms (worst ${(Math.max(...drawn) / KeystrokeAimMs).toFixed(2)} of it)`);
+}
+
+function nativeSeconds(cardsFile, outputFile, output) {
+  const start = process.hrtime.bigint();
+  const native = spawnSync("taskset", ["-c", "0", process.env.KAVRINO_NATIVE_CLI, ...BatchArguments],
+    { stdio: [fs.openSync(cardsFile, "r"), output === "file" ? fs.openSync(outputFile, "w") : "ignore", "pipe"] });
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  if (native.status !== 0) throw new Error(`native kavrino-cli failed: ${native.stderr}`);
+  return seconds;
+}
+
+async function batch(page, origin) {
+  const lines = [];
+  for (let card = 0; card < Cards; ++card) lines.push(String((card * 2654435761) % 4294967296));
+  const input = lines.join("\n") + "\n";
+  // Native: from a file to a file (the page too makes a file), pinned to one core.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-bench-"));
+  const cardsFile = path.join(folder, "cards.txt");
+  const outputFile = path.join(folder, "out.csv");
+  fs.writeFileSync(cardsFile, input);
+  let native;
+  let nativeToNothing;
+  try {
+    native = median([0, 1, 2].map(() => nativeSeconds(cardsFile, outputFile, "file")));
+    nativeToNothing = median([0, 1, 2].map(() => nativeSeconds(cardsFile, outputFile, "ignore")));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+
+  await page.goto(`${origin}/`);
+  await page.waitForSelector("#Form1[data-ready]");
+  const runs = await page.evaluate(async ({ content, args, count }) => {
+    const file = new File([content], "cards.txt", { type: "text/plain" });
+    const list = [];
+    for (let run = 0; run < count; ++run) {
+      const start = performance.now();
+      const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+      const done = await new Promise((resolve, reject) => {
+        worker.onmessage = ({ data }) => data.type === "done" && resolve(data);
+        worker.onerror = (event) => reject(new Error(event.message));
+        worker.postMessage({ arguments: args, input: file });
+      });
+      list.push({ seconds: (performance.now() - start) / 1000, rowCode: done.runMilliseconds / 1000,
+        bytes: done.outputBytes, status: done.status });
+      worker.terminate();
+    }
+    return list;
+  }, { content: input, args: BatchArguments, count: BatchRuns });
+  if (runs.some((run) => run.status !== 0)) throw new Error(`a batch in the page ended with ${JSON.stringify(runs)}`);
+  const first = runs[0];
+  const later = median(runs.slice(1).map((run) => run.seconds));
+  const laterRowCode = median(runs.slice(1).map((run) => run.rowCode));
+  const rate = (seconds) => `${(Cards / seconds).toFixed(0)} lines/s`;
+  console.log(`batch: ${Cards} cards to ${(first.bytes / 1e6).toFixed(0)} MB of csv; native kavrino-cli on one core ` +
+    `${rate(native)} to a file (${rate(nativeToNothing)} to /dev/null)`);
+  console.log(`batch: the row code alone in the worker: ${rate(first.rowCode)} on the first run, ` +
+    `${rate(laterRowCode)} later (${(laterRowCode / native).toFixed(2)}x native)`);
+  console.log(`batch: in the page, a new worker each run: the first run ${rate(first.seconds)} ` +
+    `(${(first.seconds / native).toFixed(2)}x native), later runs ${rate(later)} (${(later / native).toFixed(2)}x); ` +
+    `aim: within 3x`);
+}
 
 async function main() {
   const site = await serveSite();
@@ -25,50 +179,10 @@ async function main() {
   try {
     const page = await browser.page();
     page.setDefaultTimeout(0);
-    const ready = [];
-    const loaded = [];
-    for (let round = 0; round < Rounds; ++round) {
-      await page.goto(`${site.origin}/`);
-      await page.waitForSelector("#Form1[data-ready]");
-      ready.push(await page.evaluate(() => performance.getEntriesByName("kavrino-ready")[0].startTime));
-      loaded.push(await page.evaluate(() => performance.getEntriesByType("navigation")[0].loadEventEnd));
-    }
-    console.log(`start-up: first conversion possible after ${median(ready).toFixed(1)} ms ` +
-      `(load event ${median(loaded).toFixed(1)} ms; ratio ${(median(ready) / median(loaded)).toFixed(2)}); aim: 300 ms`);
-
-    const lines = [];
-    for (let card = 0; card < Cards; ++card) lines.push(String((card * 2654435761) % 4294967296));
-    const input = lines.join("\n") + "\n";
-    // Native: from a file to /dev/null, pinned to one core.
-    const cardsFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-bench-")), "cards.txt");
-    fs.writeFileSync(cardsFile, input);
-    const nativeStart = process.hrtime.bigint();
-    const native = spawnSync("taskset", ["-c", "0", process.env.KAVRINO_NATIVE_CLI, "--format", "csv"],
-      { stdio: [fs.openSync(cardsFile, "r"), "ignore", "pipe"] });
-    const nativeSeconds = Number(process.hrtime.bigint() - nativeStart) / 1e9;
-    fs.rmSync(path.dirname(cardsFile), { recursive: true, force: true });
-    if (native.status !== 0) throw new Error(`native kavrino-cli failed: ${native.stderr}`);
-
-    await page.evaluate((content) => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([content], "cards.txt", { type: "text/plain" }));
-      document.getElementById("Batch").dispatchEvent(
-        new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, input);
-    await page.selectOption("#BatchFormat", "csv");
-    const pageSeconds = await page.evaluate(() => new Promise((resolve) => {
-      const panel = document.getElementById("Batch");
-      const start = performance.now();
-      new MutationObserver(() => {
-        if (panel.dataset.status !== undefined) resolve((performance.now() - start) / 1000);
-      }).observe(panel, { attributes: true, attributeFilter: ["data-status"] });
-      document.getElementById("BatchRun").click();
-    }));
-    const rowCodeSeconds = Number(await page.getAttribute("#Batch", "data-run-milliseconds")) / 1000;
-    console.log(`batch: the row code alone ran ${(Cards / rowCodeSeconds).toFixed(0)} lines/s in the worker`);
-    console.log(`batch: ${(Cards / pageSeconds).toFixed(0)} lines/s in the page, ` +
-      `${(Cards / nativeSeconds).toFixed(0)} lines/s native on one core: ` +
-      `the page takes ${(pageSeconds / nativeSeconds).toFixed(2)}x; aim: within 4x`);
+    await startUp(page, site.origin);
+    await sizes(page, site.origin);
+    await identify(page, site.origin);
+    await batch(page, site.origin);
   } finally {
     await browser.close();
     site.close();

@@ -99,3 +99,34 @@ for (const [name, runs] of Cases) {
     });
   });
 }
+
+test("the worker: runs posted at once run one after another, each with its own files", async () => {
+  const page = await pages.open();
+  const runs = [
+    { args: ["--formats-file", "a.txt", "--from", "fc-cn", "--wiegand", "MINE26", "--format", "csv"], input: "1/2\n",
+      files: { "a.txt": MyLayouts } },
+    { args: ["--formats-file", "a.txt", "--from", "fc-cn", "--wiegand", "MINE26", "--format", "csv"], input: "1/2\n",
+      files: { "a.txt": "name=MINE26 bits=26 fc=2-9 cn=10-25\n" } },
+    { args: ["--from", "hex", "--format", "jsonl"], input: "0C A7 3E 51\n" },
+  ];
+  const results = await page.evaluate(async (list) => {
+    const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+    const done = [];
+    await new Promise((resolve, reject) => {
+      worker.onmessage = async ({ data }) => {
+        if (data.type !== "done") return;
+        done.push({ status: data.status, output: await data.output.text(), reports: await data.reports.text() });
+        if (done.length === list.length) resolve();
+      };
+      worker.onerror = (event) => reject(new Error(`the worker failed: ${event.message}`));
+      for (const { args, input, files } of list) worker.postMessage({ arguments: args, input: new Blob([input]), files });
+    });
+    worker.terminate();
+    return done;
+  }, runs);
+  runs.forEach((run, index) => {
+    const expected = nativeRun(run.args, Buffer.from(run.input, "utf8"), run.files ?? {});
+    assert.deepEqual(results[index], { status: expected.status, output: expected.output, reports: expected.reports },
+      `run ${index + 1}: kavrino-cli ${run.args.join(" ")}`);
+  });
+});
