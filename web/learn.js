@@ -25,6 +25,9 @@
   const LostRunMs = 60000;
   // How much of a first sample line is kept to draw its frame (a longer one is refused).
   const KeptSampleChars = 512;
+  // A longer paste would keep the browser laying out its lines for seconds; 10,000 samples of
+  // 64-bit frames written in binary fit well within it.
+  const PasteLimit = 1 << 20;
   // Four H10301 cards, as kavrino-cli --wiegand H10301 --from fc-cn makes them.
   const Example = "2F623AE 123/4567\n2020004 1/2\n391FFFF 200/65535\n29AF4D3 77/31337\n";
 
@@ -284,6 +287,14 @@
 
   // --- The user's doing ---------------------------------------------------
   samples.addEventListener("input", typed);
+  // A paste of megabytes is said at once, the box keeping what it had.
+  samples.addEventListener("paste", (event) => {
+    const pasted = event.clipboardData?.getData("text") ?? "";
+    if (samples.value.length + pasted.length <= PasteLimit) return;
+    event.preventDefault();
+    status.textContent = text("learnPasteTooLong", pasted.length.toLocaleString());
+    panel.dataset.state = "paste-refused";
+  });
   bits.addEventListener("input", typed);
   // Focus is first use: the worker loads while the user types.
   samples.addEventListener("focus", startWorker, { once: true });

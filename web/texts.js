@@ -230,6 +230,11 @@ self.KavrinoTexts = {
     zh: "再输入至少一张样卡（每行一张）就开始推算。",
     en: "Type at least one more sample (one a line) to start learning.",
   },
+  learnPasteTooLong: {
+    zh: "粘贴的内容太长了：{0} 个字符，没有放进框里。样卡一张一行，只有数据帧和卡面的号码：请只粘贴样卡。",
+    en: "Too long to paste: {0} characters; the box keeps what it had. A sample is one short line, its frame and " +
+      "printed numbers: paste the samples only.",
+  },
   learnPressRun: { zh: "样卡很多：按“推算”开始。", en: "Many samples: press Learn to start." },
   learnWorking: { zh: "正在推算……", en: "Learning…" },
   learnFound: {

@@ -215,6 +215,26 @@ test("a learned layout saved as the user's own: in the layouts list, and a name 
   assert.equal((await page.evaluate(() => self.KavrinoLayouts.saved())).length, 1);
 });
 
+test("a paste of megabytes: said at once, the box keeping what it had; a paste of 10,000 cards taken", async () => {
+  const page = await openPage();
+  await paste(page, FourH10301.join("\n"));
+  await shown(page);
+  const pasteOf = (text) => page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", pasted);
+    // false: the page kept the paste out of the box.
+    return document.getElementById("LearnSamples").dispatchEvent(new ClipboardEvent("paste",
+      { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+  for (const pasted of [`${"A".repeat(1 << 20)} 1/2`, `${FourH10301[0]}\n`.repeat(700_000)]) {
+    assert.equal(await pasteOf(pasted), false);
+    assert.match(await page.textContent("#LearnStatus"), new RegExp(`^粘贴的内容太长了：${pasted.length.toLocaleString("zh-CN")} 个字符`));
+    assert.equal(await page.inputValue("#LearnSamples"), FourH10301.join("\n"));
+  }
+  const tenThousand = samplesOf("H10306", Array.from({ length: 10_000 }, (_, index) => `${index}/${index * 3}`));
+  assert.equal(await pasteOf(tenThousand.join("\n")), true);
+});
+
 test("one card typed: asked for another, and nothing learned yet; a comment is no card", async () => {
   const page = await openPage();
   await paste(page, `# log\n${FourH10301[0]}\n`);
