@@ -133,8 +133,10 @@ async function batch(page, origin) {
   fs.writeFileSync(cardsFile, input);
   let native;
   let nativeToNothing;
+  let nativeBytes;
   try {
     native = median([0, 1, 2].map(() => nativeSeconds(cardsFile, outputFile, "file")));
+    nativeBytes = fs.statSync(outputFile).size;
     nativeToNothing = median([0, 1, 2].map(() => nativeSeconds(cardsFile, outputFile, "ignore")));
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
@@ -159,7 +161,8 @@ async function batch(page, origin) {
     }
     return list;
   }, { content: input, args: BatchArguments, count: BatchRuns });
-  if (runs.some((run) => run.status !== 0)) throw new Error(`a batch in the page ended with ${JSON.stringify(runs)}`);
+  if (runs.some((run) => run.status !== 0 || run.bytes !== nativeBytes))
+    throw new Error(`a batch in the page gave ${JSON.stringify(runs)}, native kavrino-cli ${nativeBytes} bytes`);
   const first = runs[0];
   const later = median(runs.slice(1).map((run) => run.seconds));
   const laterRowCode = median(runs.slice(1).map((run) => run.rowCode));
