@@ -107,7 +107,7 @@ async function identify(page, origin) {
   const readings = await page.$$eval("#IdentifyResults [data-format]", (items) => items.length);
   const drawn = keys.map((key) => key.drawn - key.input);
   const framed = keys.map((key) => Math.max(key.frame, key.drawn) - key.input);
-  console.log(`identify: ${keys.length} keystrokes of a 64-bit frame (${readings} readings at its full length): ` +
+  console.log(`identify: ${keys.length} keystrokes of a 64-bit frame (the whole frame: ${readings} shown): ` +
     `results and strips drawn in ${median(drawn).toFixed(1)} ms median, ${Math.max(...drawn).toFixed(1)} ms worst; ` +
     `the next frame after ${median(framed).toFixed(1)} ms median, ${Math.max(...framed).toFixed(1)} ms worst; ` +
     `aim: ${KeystrokeAimMs} ms (worst ${(Math.max(...drawn) / KeystrokeAimMs).toFixed(2)} of it)`);
