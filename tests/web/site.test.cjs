@@ -71,12 +71,16 @@ test("the form and the identify box work from the first load's budget; the whole
   }
 });
 
-test("opened once, the page converts a card and a list with the network off", async () => {
+test("opened once, every panel works with the network off: form, identify, own layouts, learn, batch", async () => {
   const browser = await launch();
   try {
     const page = await browser.page();
     await page.goto(`${site.origin}/`);
     await formReady(page);
+    // A layout of the user's, saved while online, stays on the device.
+    await page.fill("#LayoutText", "bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25");
+    await page.fill("#LayoutName", "offline door");
+    await page.click("#LayoutSave");
     // The service worker takes the page over once it has cached the site.
     await serviceWorkerUp(page, () => navigator.serviceWorker.controller !== null);
 
@@ -85,8 +89,17 @@ test("opened once, the page converts a card and a list with the network off", as
     await formReady(page);
     await page.click("#Button4");
     assert.equal(await page.inputValue("#Edit1"), "212287057");
+
+    await page.waitForSelector("#Identify[data-ready]");
+    await page.fill("#IdentifyInput", "2F623AE");
+    await page.waitForSelector("#IdentifyResults .reading[data-format='H10301'][data-fc='123'][data-cn='4567']");
+    await page.waitForSelector("#IdentifyResults .reading[data-format='custom'][data-parity='ok']");
+
+    await page.fill("#LearnSamples", "2F623AE 123/4567\n2F623B0 123/4568\n2D30301 105/33152\n");
+    await withLastSeen(page, () => page.waitForSelector("#LearnResults > li"),
+      () => `learn: ${document.getElementById("Learn").dataset.state} '${document.getElementById("LearnStatus").textContent}'`);
+
     await page.fill("#BatchPaste", "12345\n");
-    await page.selectOption("#BatchFormat", "csv");
     await page.click("#BatchRun");
     await batchEnded(page);
     assert.equal(await page.getAttribute("#Batch", "data-status"), "0");
