@@ -84,6 +84,8 @@ TEST(CommandLineReaders, TheTableReadsEveryCommandLineAsCli11Does) {
         {"--reverse-bytes=maybe"},
         {"--reverse-bytes=2x"},
         {"--learn=no", "--most", "3"},
+        {"--csv-raw", "true", "--format", "csv"},
+        {"--list-formats=1", "--learn=off", "--all-readings=+"},
         // Options that exclude each other.
         {"--all-readings", "--reverse-bytes"},
         {"--layout", "a", "--wiegand", "b"},
@@ -99,6 +101,9 @@ TEST(CommandLineReaders, TheTableReadsEveryCommandLineAsCli11Does) {
         {"--foo", "--from"},
         {"--foo", "--all-readings", "--reverse-bytes"},
         {"--all-readings", "--reverse-bytes", "--from", "x"},
+        {"--foo", "--format", "csv", "--format", "jsonl", "--bits", "x"},
+        {"--bits", "x", "--from", "ninja"},
+        {"--layout", "x", "--wiegand", "y", "--all-readings", "--reverse-bytes", "--foo"},
         // Help and version, wherever they are.
         {"--help"},
         {"-h"},
