@@ -203,6 +203,15 @@ inline constexpr std::string_view kUsageBadMost = "--most {} is not a count of l
 inline constexpr std::string_view kUsageMostNeedsLearn = "--most applies only to --learn";
 inline constexpr std::string_view kUsageCsvRawNotCsv = "--csv-raw applies only to --format csv";
 inline constexpr std::string_view kUsageReport = "{}: {}\nRun with --help for more information.\n";
+// The command line's own errors, in the words kavrino-cli has always given them.
+inline constexpr std::string_view kArgumentsReport = "{}\nRun with --help for more information.\n";
+inline constexpr std::string_view kArgumentNotExpected = "The following argument was not expected: {}";
+inline constexpr std::string_view kArgumentsNotExpected = "The following arguments were not expected: {}";
+inline constexpr std::string_view kArgumentValueMissing = "{}: 1 required {} missing";
+inline constexpr std::string_view kArgumentNotInSet = "{}: {} not in {{{}}}";
+inline constexpr std::string_view kArgumentRepeated = "{}: At Most 1 required but received {}";
+inline constexpr std::string_view kArgumentNotConverted = "Could not convert: {} = {}";
+inline constexpr std::string_view kArgumentExcludes = "{} excludes {}";
 inline constexpr std::string_view kReadFailed = "{}: cannot read standard input: {}\n";
 inline constexpr std::string_view kWriteFailed = "{}: cannot write standard output: {}\n";
 // Anything else that stops a batch (memory running out), with what it says.
@@ -212,6 +221,14 @@ inline constexpr std::string_view kBatchStopped = "{}: stopped: {}\n";
 inline constexpr std::string_view kHelpDescription =
     "Converts access-control card numbers in batch: WG34 decimal, hex bytes, WG26 (facility + card) and "
     "Wiegand frames with their parity bits.";
+inline constexpr std::string_view kHelpUsage = "Usage: {} [OPTIONS] [{}...]";  // the program, the cards
+inline constexpr std::string_view kHelpPositionals = "Positionals:";
+inline constexpr std::string_view kHelpOptions = "Options:";
+inline constexpr std::string_view kHelpExcludes = " Excludes:";
+inline constexpr std::string_view kHelpText = "TEXT";      // a text value with no name of its own
+inline constexpr std::string_view kHelpNumber = "INT";     // and a number's
+inline constexpr std::string_view kHelpCount = "UINT";     // and a count's
+inline constexpr std::string_view kHelpMany = " ...";      // after the cards' value
 inline constexpr std::string_view kHelpHelp = "Print this help message and exit";
 inline constexpr std::string_view kHelpVersion = "Display program version information and exit";
 inline constexpr std::string_view kHelpCards =

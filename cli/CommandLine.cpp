@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <exception>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -13,28 +12,13 @@
 #include <variant>
 
 #include "BatchConversion.h"
-#include "CardFormats.h"
-#include "CardLayout.h"
 #include "CliOptions.h"
 #include "CliTexts.h"
-#include "ColumnList.h"
-#include "FileText.h"
-#include "FormatRows.h"
+#include "CommandRun.h"
 #include "LearnCommand.h"
-#include "OutputSink.h"
 
 namespace kavrino::cli {
 namespace {
-
-void WriteTo(int fd, std::string_view text) {
-    OutputSink sink(fd);
-    sink.Write(text);
-}
-
-int UsageError(int reportFd, const std::string& message) {
-    WriteTo(reportFd, fmt::format(fmt::runtime(texts::kUsageReport), texts::kProgramName, message));
-    return kExitUsage;
-}
 
 // Adds `option` to `app`, set into `values`; `added` are the options added before.
 CLI::Option* AddOption(CLI::App& app, const CliOption& option, CommandLineValues& values,
@@ -72,34 +56,15 @@ CLI::Option* AddOption(CLI::App& app, const CliOption& option, CommandLineValues
     return made;
 }
 
-bool Applies(std::string_view name, const CommandLineValues& values) {
-    return OptionApplies(FindCliOption(name), values);
-}
-
-std::string FormatIds(const FormatCatalog& catalog) {
-    std::string ids;
-    for (const CardFormat* format : catalog.All()) {
-        if (!ids.empty()) ids += ", ";
-        ids += format->id;
-    }
-    return ids;
-}
-
-// A formats file is a few lines a format; a megabyte is far past any real one.
-constexpr std::size_t kMaxFormatsFileBytes = std::size_t{1} << 20;
-
 }  // namespace
 
-int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd, int reportFd) {
+CommandLineRead ReadWithCli11(std::vector<std::string> arguments) {
     CLI::App app{std::string(texts::kHelpDescription), std::string(texts::kProgramName)};
     app.footer(std::string(texts::kHelpFooter));
-    CommandLineValues chosen;
+    CommandLineRead read;
     std::vector<std::pair<std::string_view, CLI::Option*>> added;
-    for (const CliOption& option : CliOptions()) added.emplace_back(option.name, AddOption(app, option, chosen, added));
-    const auto given = [&app](std::string_view name) { return !app.get_option(std::string(name))->empty(); };
-    auto& [cards, from, topByte, columns, format, reverseBytes, allReadings, csvRaw, wiegand, layout, formatsFile,
-           frameBits, listFormats, learn, most] = chosen;
-
+    for (const CliOption& option : CliOptions())
+        added.emplace_back(option.name, AddOption(app, option, read.values, added));
     try {
         // CLI11 takes the arguments last first.
         std::reverse(arguments.begin(), arguments.end());
@@ -108,151 +73,18 @@ int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd
         std::ostringstream out;
         std::ostringstream err;
         const int code = app.exit(error, out, err);
-        WriteTo(outputFd, out.str());
-        WriteTo(reportFd, err.str());
-        return error.get_exit_code() == 0 ? code : kExitUsage;
+        read.output = out.str();
+        read.report = err.str();
+        read.status = error.get_exit_code() == 0 ? code : kExitUsage;
+        return read;
     }
+    for (const auto& [name, option] : added)
+        if (option->count() > 0) read.given.push_back(name);
+    return read;
+}
 
-    std::vector<CardFormat> userFormats;
-    if (!formatsFile.empty()) {
-        std::string text;
-        std::string error;
-        if (!ReadFileText(formatsFile, kMaxFormatsFileBytes, text, error) ||
-            !ReadFormatsText(text, userFormats, error))
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadFormatsFile), formatsFile, error));
-    }
-    auto catalog = std::make_shared<const FormatCatalog>(std::move(userFormats));
-    const OutputFormat outputFormat = *OutputFormatFromName(format);
-
-    // Read once here: a wrong layout is a usage error whatever else is asked.
-    auto parsedLayout = std::make_shared<CardFormat>();
-    if (!layout.empty()) {
-        std::string error;
-        if (!ParseLayout(layout, *parsedLayout, error))
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadLayout), error));
-    }
-
-    if (listFormats) {
-        // --layout's format is listed after the others, to see it as Kavrino reads it.
-        if (!layout.empty()) {
-            std::vector<CardFormat> listed(catalog->All().size() - BuiltInFormats().size());
-            std::transform(catalog->All().begin() + static_cast<std::ptrdiff_t>(BuiltInFormats().size()),
-                           catalog->All().end(), listed.begin(), [](const CardFormat* format) { return *format; });
-            listed.push_back(*parsedLayout);
-            catalog = std::make_shared<const FormatCatalog>(std::move(listed));
-        }
-        WriteTo(outputFd, outputFormat == OutputFormat::Jsonl ? FormatListJsonl(*catalog) : FormatListText(*catalog));
-        return kExitSuccess;
-    }
-
-    if (learn) {
-        if (given(texts::kOptionFrom) || !wiegand.empty() || !layout.empty())
-            return UsageError(reportFd, std::string(texts::kUsageLearnAlone));
-        if (given(texts::kOptionBits) && (frameBits < 1 || frameBits > kMaxFrameBits))
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadBits), frameBits, kMaxFrameBits));
-        if (most < 1 || most > kMaxLearnedLayouts)
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadMost), most, kMaxLearnedLayouts));
-        LearnOptions learnOptions;
-        learnOptions.frameBits = frameBits;
-        learnOptions.most = most;
-        learnOptions.format = outputFormat;
-        learnOptions.csvEchoCells = csvRaw ? CsvEchoCells::Raw : CsvEchoCells::FormulaGuarded;
-        learnOptions.catalog = catalog.get();
-        if (csvRaw && !Applies(texts::kOptionCsvRaw, chosen))
-            return UsageError(reportFd, std::string(texts::kUsageCsvRawNotCsv));
-        try {
-            return RunLearn(learnOptions, cards, inputFd, outputFd, reportFd);
-        } catch (const std::exception& error) {
-            WriteTo(reportFd, fmt::format(fmt::runtime(texts::kBatchStopped), texts::kProgramName, error.what()));
-            return kExitSomeRowFailed;
-        }
-    }
-    if (given(texts::kOptionMost) && !Applies(texts::kOptionMost, chosen)) return UsageError(reportFd, std::string(texts::kUsageMostNeedsLearn));
-
-    BatchOptions options;
-    options.from = *InputFormFromName(from);
-    options.catalog = catalog;
-    options.formats.catalog = catalog.get();
-    const OptionValue& form = *FindOptionValue(FindCliOption(texts::kOptionFrom), from);
-    if (!wiegand.empty()) {
-        if (!Applies(texts::kOptionWiegand, chosen))
-            return UsageError(reportFd, std::string(texts::kUsageWiegandNeedsForm));
-        options.formats.format = catalog->Find(wiegand);
-        if (options.formats.format == nullptr)
-            return UsageError(reportFd,
-                              fmt::format(fmt::runtime(texts::kUsageUnknownWiegand), wiegand, FormatIds(*catalog)));
-    }
-    if (!layout.empty()) {
-        if (!Applies(texts::kOptionLayout, chosen))
-            return UsageError(reportFd, std::string(texts::kUsageLayoutNeedsForm));
-        options.layout = std::move(parsedLayout);
-        options.formats.format = options.layout.get();
-    }
-    if (form.needsCardFormat && options.formats.format == nullptr)
-        return UsageError(reportFd, std::string(texts::kUsageFcCnNeedsWiegand));
-    if (given(texts::kOptionBits)) {
-        if (frameBits < 1 || frameBits > kMaxFrameBits)
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadBits), frameBits, kMaxFrameBits));
-        if (!Applies(texts::kOptionBits, chosen)) return UsageError(reportFd, std::string(texts::kUsageBitsNeedsFrame));
-        if (options.formats.format != nullptr && options.formats.format->bits != frameBits)
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBitsNotFormat), frameBits,
-                                                    options.formats.format->id, options.formats.format->bits));
-        options.formats.frameBits = frameBits;
-    }
-    if ((reverseBytes && !Applies(texts::kOptionReverseBytes, chosen)) ||
-        (allReadings && !Applies(texts::kOptionAllReadings, chosen)))
-        return UsageError(reportFd, std::string(texts::kUsageReadingsOfCards));
-    options.format = outputFormat;
-    options.reverseBytes = reverseBytes;
-    options.allReadings = allReadings;
-    if (csvRaw) {
-        if (!Applies(texts::kOptionCsvRaw, chosen)) return UsageError(reportFd, std::string(texts::kUsageCsvRawNotCsv));
-        options.csvEchoCells = CsvEchoCells::Raw;
-    }
-    if (given(texts::kOptionTopByte)) {
-        if (!Applies(texts::kOptionTopByte, chosen))
-            return UsageError(reportFd, std::string(texts::kUsageTopByteNotNeeded));
-        options.topByte = ParseTopByte(topByte);
-        if (!options.topByte) return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadTopByte), topByte));
-    }
-    const ColumnSet columnSet = form.columns;
-    if (!given(texts::kOptionColumns)) {
-        options.columns = columnSet == ColumnSet::Auto     ? DefaultAutoColumns()
-                          : columnSet == ColumnSet::Format ? DefaultFormatColumns()
-                                                           : DefaultColumns(allReadings);
-    } else {
-        std::string error;
-        auto listed = ParseColumnList(columns, error, columnSet);
-        if (!listed) return UsageError(reportFd, error);
-        options.columns = std::move(*listed);
-        // The candidates of one frame must be told apart.
-        if (options.from == InputForm::Frame && options.formats.format == nullptr &&
-            std::find(options.columns.begin(), options.columns.end(), Column::Format) == options.columns.end()) {
-            const auto input = std::find(options.columns.begin(), options.columns.end(), Column::Input);
-            options.columns.insert(input == options.columns.end() ? options.columns.begin() : input + 1,
-                                   Column::Format);
-        }
-        // And so must the readings of one line.
-        if (options.from == InputForm::Auto &&
-            std::find(options.columns.begin(), options.columns.end(), Column::ReadAs) == options.columns.end()) {
-            const auto input = std::find(options.columns.begin(), options.columns.end(), Column::Input);
-            options.columns.insert(input == options.columns.end() ? options.columns.begin() : input + 1,
-                                   Column::ReadAs);
-        }
-        // Rows of one card must be told apart.
-        if (allReadings && std::find(options.columns.begin(), options.columns.end(), Column::Reading) ==
-                               options.columns.end()) {
-            const auto input = std::find(options.columns.begin(), options.columns.end(), Column::Input);
-            options.columns.insert(input == options.columns.end() ? options.columns.begin() : input + 1,
-                                   Column::Reading);
-        }
-    }
-    try {
-        return RunBatch(options, cards, inputFd, outputFd, reportFd);
-    } catch (const std::exception& error) {
-        WriteTo(reportFd, fmt::format(fmt::runtime(texts::kBatchStopped), texts::kProgramName, error.what()));
-        return kExitSomeRowFailed;
-    }
+int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd, int reportFd) {
+    return RunCommandLineRead(ReadWithCli11(std::move(arguments)), inputFd, outputFd, reportFd);
 }
 
 }  // namespace kavrino::cli

@@ -1,15 +1,16 @@
 #include "FormatRows.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string>
 
 #include "CardShape.h"
 #include "CardTexts.h"
 #include "CliTexts.h"
+#include "RowFormats.h"
 
 namespace kavrino::cli {
 namespace {
@@ -195,30 +196,64 @@ std::string FormatListText(const FormatCatalog& catalog) {
 
 std::string FormatListJsonl(const FormatCatalog& catalog) {
     std::string out;
+    // Keys are plain words: written as they are, with the separator before
+    // every member but an object's or array's first.
+    const auto key = [&out](std::string_view name, bool first = false) {
+        if (!first) out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+    };
+    const auto text = [&out](std::string_view name, std::string_view value, bool first = false) {
+        if (!first) out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+        AppendJsonString(out, value);
+    };
+    const auto number = [&key, &out](std::string_view name, auto value, bool first = false) {
+        key(name, first);
+        out += std::to_string(value);
+    };
     for (const CardFormat* listed : catalog.All()) {
         const CardFormat& format = *listed;
-        nlohmann::ordered_json fields = nlohmann::ordered_json::array();
-        for (const FormatField& field : format.fields)
-            fields.push_back({{"name", field.name},
-                              {"first_bit", field.firstBit},
-                              {"last_bit", field.firstBit + field.length - 1},
-                              {"max", FieldMax(field)}});
-        nlohmann::ordered_json parity = nlohmann::ordered_json::array();
-        for (const ParityBit& bit : format.parity)
-            parity.push_back({{"bit", bit.position},
-                              {"parity", ParityName(bit.parity)},
-                              {"covers", PositionList(format.bits, bit.coverMask)}});
-        nlohmann::ordered_json line = {{"id", format.id},
-                                       {"aliases", format.aliases},
-                                       {"label", format.label},
-                                       {"bits", format.bits},
-                                       {"confidence", ConfidenceName(format.confidence)},
-                                       {"source", format.source},
-                                       {"layout", LayoutText(format)},
-                                       {"fields", fields},
-                                       {"parity", parity}};
-        out += line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        out += '\n';
+        out += '{';
+        text("id", format.id, true);
+        key("aliases");
+        out += '[';
+        for (std::size_t i = 0; i < format.aliases.size(); ++i) {
+            if (i > 0) out += ',';
+            AppendJsonString(out, format.aliases[i]);
+        }
+        out += ']';
+        text("label", format.label);
+        number("bits", format.bits);
+        text("confidence", ConfidenceName(format.confidence));
+        text("source", format.source);
+        text("layout", LayoutText(format));
+        key("fields");
+        out += '[';
+        for (std::size_t i = 0; i < format.fields.size(); ++i) {
+            const FormatField& field = format.fields[i];
+            out += i > 0 ? ",{" : "{";
+            text("name", field.name, true);
+            number("first_bit", field.firstBit);
+            number("last_bit", field.firstBit + field.length - 1);
+            number("max", FieldMax(field));
+            out += '}';
+        }
+        out += ']';
+        key("parity");
+        out += '[';
+        for (std::size_t i = 0; i < format.parity.size(); ++i) {
+            const ParityBit& bit = format.parity[i];
+            out += i > 0 ? ",{" : "{";
+            number("bit", bit.position, true);
+            text("parity", ParityName(bit.parity));
+            text("covers", PositionList(format.bits, bit.coverMask));
+            out += '}';
+        }
+        out += "]}\n";
     }
     return out;
 }

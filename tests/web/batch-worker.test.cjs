@@ -78,6 +78,16 @@ const Cases = [
     { args: ["--formats-file", "my-layouts.txt", "--from", "frame"], input: Frames },
     { args: ["--from", "wg34", "--format", "csv"], input: "12345\n4294967295\nabc\n" },
   ]],
+  // The module reads its arguments without CLI11 (cli/TableCommandLine.cpp); the native kavrino-cli with it.
+  ["the command line's own answers: help, version and usage errors", [
+    { args: ["--help"], input: "" },
+    { args: ["--version"], input: "" },
+    { args: ["--from", "ninja", "--format", "csv"], input: "12\n" },
+    { args: ["--learn", "--format", "jsonl", "--bits", "abc"], input: "2F623AE 123/4567\n" },
+    { args: ["--frm", "wg34", "--all-readings", "--reverse-bytes"], input: "12\n" },
+    { args: ["--from"], input: "12\n" },
+    { args: ["--from=hex", "--reverse-bytes=no", "--format=csv", "--", "-7B"], input: "" },
+  ]],
   ["files with names and texts beyond plain ASCII", [
     { args: ["--formats-file", "我的 格式.txt", "--from", "fc-cn", "--wiegand", "site30", "--format", "csv"],
       input: "1/2\n4095/65535\n4096/1\n", files: { "我的 格式.txt": `# 门禁卡\n${MyLayouts}` } },
