@@ -43,9 +43,6 @@ std::string FormatIds(const FormatCatalog& catalog) {
     return ids;
 }
 
-// A formats file is a few lines a format; a megabyte is far past any real one.
-constexpr std::size_t kMaxFormatsFileBytes = std::size_t{1} << 20;
-
 }  // namespace
 
 bool CommandLineRead::Given(std::string_view name) const {

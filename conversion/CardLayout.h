@@ -28,6 +28,8 @@ inline constexpr std::string_view kFacilityFieldName = "fc";
 inline constexpr std::string_view kCardFieldName = "cn";
 // A layout line longer than this is refused before it is read.
 inline constexpr std::size_t kMaxLayoutLength = 4096;
+// A formats file is a few lines a format; a megabyte is far past any real one.
+inline constexpr std::size_t kMaxFormatsFileBytes = std::size_t{1} << 20;
 
 // Reads one layout line. On failure returns false, with `error` naming the
 // token and the reason; `format` is then unspecified.

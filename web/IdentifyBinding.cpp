@@ -33,8 +33,6 @@ namespace {
 
 using namespace kavrino;
 
-// As kavrino-cli takes a --formats-file: at most a megabyte.
-constexpr std::size_t kMaxLayoutsTextBytes = std::size_t{1} << 20;
 
 struct IdentifyState {
     std::string typed;
@@ -423,9 +421,9 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_encode(int index) {
 
 // Room for `bytes` bytes of the own-layouts panel's text, to be filled by the
 // caller; null past a megabyte, the most a formats file holds.
-EMSCRIPTEN_KEEPALIVE std::size_t kavrino_layouts_max_text() { return kMaxLayoutsTextBytes; }
+EMSCRIPTEN_KEEPALIVE std::size_t kavrino_layouts_max_text() { return kMaxFormatsFileBytes; }
 EMSCRIPTEN_KEEPALIVE char* kavrino_layouts_input(std::size_t bytes) {
-    if (bytes > kMaxLayoutsTextBytes) return nullptr;
+    if (bytes > kMaxFormatsFileBytes) return nullptr;
     std::string& text = State().layouts;
     text.assign(bytes, '\0');
     return text.data();
