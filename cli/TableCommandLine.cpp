@@ -175,9 +175,9 @@ CommandLineRead ReadWithTable(const std::vector<std::string>& arguments) {
             const CliOption& option = options[found];
             if (option.kind != OptionKind::Flag && option.kind != OptionKind::Help &&
                 option.kind != OptionKind::Version) {
-                // The value is the text after "=" (none when empty), else the next argument, whatever it is.
+                // The value is the text after "=", else (none, or empty) the next argument, whatever it is.
                 if (value && value->empty()) value.reset();
-                else if (!value && at + 1 < arguments.size()) value = arguments[++at];
+                if (!value && at + 1 < arguments.size()) value = arguments[++at];
                 if (!value)
                     return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentValueMissing),
                                                                   option.name, ValueName(option)));
@@ -239,8 +239,11 @@ CommandLineRead ReadWithTable(const std::vector<std::string>& arguments) {
                     read.values.*member = *values.back();
                 } else if constexpr (!std::is_same_v<Member, std::monostate>) {
                     using Number = std::remove_reference_t<decltype(read.values.*member)>;
-                    // CLI11 leaves a number at its default for an empty value.
-                    if (values.back()->empty()) return;
+                    // CLI11 reads an empty value as 0.
+                    if (values.back()->empty()) {
+                        read.values.*member = Number{};
+                        return;
+                    }
                     const auto number = NumberValue<Number>(*values.back());
                     if (!number) {
                         notConverted = *values.back();

@@ -57,6 +57,11 @@ TEST(CommandLineReaders, TheTableReadsEveryCommandLineAsCli11Does) {
         {"--columns"},
         {"--from", "--format"},
         {"--from=wg34=x"},
+        // An empty value after "=" takes the next argument; an empty number is 0.
+        {"--most=", "--learn"},
+        {"--from=", "wg26"},
+        {"--most", ""},
+        {"--most=", "", "--learn"},
         {"--from", "wg34", "--from", "hex"},
         {"--most", "2", "--most", "3", "--learn"},
         {"--bits", "-3", "--from", "frame"},
