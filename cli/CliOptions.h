@@ -69,7 +69,7 @@ struct CliOption {
     std::string_view name;       // "--from"; texts::kOptionCards for the cards
     std::string_view shortName;  // "-h", or empty
     OptionKind kind = OptionKind::Flag;
-    std::string_view valueName;  // --help's word for the value ("HH"); empty: CLI11's own
+    std::string_view valueName;  // --help's word for the value ("HH"); empty: TEXT, INT or UINT by its kind
     std::string help;
     std::vector<OptionValue> values;
     std::string_view excludes;   // an option the CLI refuses beside this one

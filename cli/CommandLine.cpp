@@ -1,90 +1,282 @@
 #include "CommandLine.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <sstream>
-#include <stdexcept>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "BatchConversion.h"
-#include "CliOptions.h"
 #include "CliTexts.h"
-#include "CommandRun.h"
-#include "LearnCommand.h"
 
 namespace kavrino::cli {
 namespace {
 
-// Adds `option` to `app`, set into `values`; `added` are the options added before.
-CLI::Option* AddOption(CLI::App& app, const CliOption& option, CommandLineValues& values,
-                       const std::vector<std::pair<std::string_view, CLI::Option*>>& added) {
-    const std::string name(option.name);
-    CLI::Option* made = nullptr;
-    if (option.kind == OptionKind::Help) {
-        made = app.set_help_flag(fmt::format("{},{}", option.shortName, option.name), option.help);
-    } else if (option.kind == OptionKind::Version) {
-        made = app.set_version_flag(name, fmt::format("{} {}", texts::kProgramName, KAVRINO_VERSION), option.help);
-    } else {
-        std::visit(
-            [&](auto member) {
-                using Member = decltype(member);
-                if constexpr (std::is_same_v<Member, bool CommandLineValues::*>)
-                    made = app.add_flag(name, values.*member, option.help);
-                else if constexpr (!std::is_same_v<Member, std::monostate>)
-                    made = app.add_option(name, values.*member, option.help);
-            },
-            option.target);
-    }
-    if (made == nullptr) throw std::logic_error(fmt::format("{} sets nothing", option.name));
-    if (!option.valueName.empty()) made->type_name(std::string(option.valueName));
+using V = CommandLineValues;
+
+// --help's column of option names.
+constexpr std::size_t kHelpNameWidth = 30;
+
+// An option's name as an argument starts with it: "--" and not one of these
+// characters ("---x" and "--!" are cards).
+bool NameCharacter(char c) { return c != '-' && c != '!' && c != ' ' && c != '\n'; }
+
+// The word --help and the usage errors give for an option's value.
+std::string ValueName(const CliOption& option) {
+    std::string name(option.valueName);
+    if (name.empty())
+        name = std::holds_alternative<int V::*>(option.target)           ? texts::kHelpNumber
+               : std::holds_alternative<std::size_t V::*>(option.target) ? texts::kHelpCount
+                                                                         : texts::kHelpText;
     if (option.kind == OptionKind::Choice) {
-        std::vector<std::string> names;
-        for (const OptionValue& value : option.values) names.push_back(value.name);
-        made->check(CLI::IsMember(names));
+        name += ":{";
+        for (std::size_t i = 0; i < option.values.size(); ++i) name += (i == 0 ? "" : ",") + option.values[i].name;
+        name += "}";
     }
-    if (!option.excludes.empty()) {
-        const auto other = std::find_if(added.begin(), added.end(),
-                                        [&option](const auto& each) { return each.first == option.excludes; });
-        if (other == added.end()) throw std::logic_error(fmt::format("{} excludes an option before it", option.name));
-        made->excludes(other->second);
-    }
-    return made;
+    return name;
 }
 
-}  // namespace
-
-CommandLineRead ReadWithCli11(std::vector<std::string> arguments) {
-    CLI::App app{std::string(texts::kHelpDescription), std::string(texts::kProgramName)};
-    app.footer(std::string(texts::kHelpFooter));
-    CommandLineRead read;
-    std::vector<std::pair<std::string_view, CLI::Option*>> added;
-    for (const CliOption& option : CliOptions())
-        added.emplace_back(option.name, AddOption(app, option, read.values, added));
-    try {
-        // CLI11 takes the arguments last first.
-        std::reverse(arguments.begin(), arguments.end());
-        app.parse(arguments);
-    } catch (const CLI::ParseError& error) {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = app.exit(error, out, err);
-        read.output = out.str();
-        read.report = err.str();
-        read.status = error.get_exit_code() == 0 ? code : kExitUsage;
-        return read;
+// A flag's value after "=", in the words for yes and no kavrino-cli has always taken; nullopt when it is neither.
+std::optional<bool> FlagValue(std::string value) {
+    if (value.empty() || value == "true") return true;
+    if (value == "false") return false;
+    for (char& c : value)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (value.size() == 1) {
+        const char c = value[0];
+        if (c >= '1' && c <= '9') return true;
+        if (c == '0' || c == 'f' || c == 'n' || c == '-') return false;
+        if (c == 't' || c == 'y' || c == '+') return true;
+        return std::nullopt;
     }
-    for (const auto& [name, option] : added)
-        if (option->count() > 0) read.given.push_back(name);
+    for (const std::string_view yes : {"true", "on", "yes", "enable"})
+        if (value == yes) return true;
+    for (const std::string_view no : {"false", "off", "no", "disable"})
+        if (value == no) return false;
+    // Any other decimal number (its digits first, anything after): above zero is yes.
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(value.c_str(), &end, 10);
+    if (end == value.c_str()) return std::nullopt;
+    if (errno == ERANGE) return value[0] != '-';
+    return number > 0;
+}
+
+// A number: C's rules with its base (0x, 0), every character used, and in range.
+template <typename Number>
+std::optional<Number> NumberValue(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    Number number{};
+    if constexpr (std::is_signed_v<Number>) {
+        const std::int64_t wide = std::strtoll(text.c_str(), &end, 0);
+        number = static_cast<Number>(wide);
+        if (static_cast<std::int64_t>(number) != wide) return std::nullopt;
+    } else {
+        const std::uint64_t wide = std::strtoull(text.c_str(), &end, 0);
+        number = static_cast<Number>(wide);
+        if (static_cast<std::uint64_t>(number) != wide) return std::nullopt;
+    }
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return number;
+}
+
+CommandLineRead Stop(CommandLineRead read, int status, std::string output, std::string report) {
+    read.status = status;
+    read.output = std::move(output);
+    read.report = std::move(report);
     return read;
 }
 
-int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd, int reportFd) {
-    return RunCommandLineRead(ReadWithCli11(std::move(arguments)), inputFd, outputFd, reportFd);
+CommandLineRead UsageStop(CommandLineRead read, const std::string& message) {
+    return Stop(std::move(read), kExitUsage, {}, fmt::format(fmt::runtime(texts::kArgumentsReport), message));
+}
+
+// Whether `a` and `b` may not be given together (either names the other).
+bool Exclude(const CliOption& a, const CliOption& b) { return a.excludes == b.name || b.excludes == a.name; }
+
+}  // namespace
+
+std::string HelpText() {
+    const auto options = CliOptions();
+    std::string help = fmt::format("{}\n{}\n\n", texts::kHelpDescription,
+                                   fmt::format(fmt::runtime(texts::kHelpUsage), texts::kProgramName,
+                                               texts::kOptionCards));
+    const auto line = [&help](std::string left, std::string_view description) {
+        left.insert(0, "  ");
+        help += left;
+        if (left.size() >= kHelpNameWidth) help += "\n" + std::string(kHelpNameWidth, ' ');
+        else help += std::string(kHelpNameWidth - left.size(), ' ');
+        help += description;
+        help += "\n";
+    };
+    help += texts::kHelpPositionals;
+    help += "\n";
+    for (const CliOption& option : options)
+        if (option.kind == OptionKind::Cards)
+            line(fmt::format("{} {}{}", option.name, ValueName(option), texts::kHelpMany), option.help);
+    help += "\n";
+    help += texts::kHelpOptions;
+    help += "\n";
+    for (const CliOption& option : options) {
+        if (option.kind == OptionKind::Cards) continue;
+        std::string left = option.shortName.empty() ? std::string(option.name)
+                                                    : fmt::format("{},{}", option.shortName, option.name);
+        const bool takesValue = option.kind != OptionKind::Help && option.kind != OptionKind::Version &&
+                                option.kind != OptionKind::Flag;
+        if (takesValue) left += " " + ValueName(option);
+        std::string excluded;
+        for (const CliOption& other : options)
+            if (&other != &option && Exclude(option, other)) excluded += " " + std::string(other.name);
+        if (!excluded.empty()) left += std::string(texts::kHelpExcludes) + excluded;
+        line(std::move(left), option.help);
+    }
+    help += "\n";
+    help += texts::kHelpFooter;
+    help += "\n";
+    return help;
+}
+
+CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
+    const auto options = CliOptions();
+    CommandLineRead read;
+    // Each option's values as given, in order (a flag's: the text after "=", or none).
+    std::vector<std::vector<std::optional<std::string>>> given(options.size());
+    std::vector<std::string> notExpected;
+    std::size_t cardsAt = options.size();
+    for (std::size_t i = 0; i < options.size(); ++i)
+        if (options[i].kind == OptionKind::Cards) cardsAt = i;
+    const auto card = [&](const std::string& argument) { given[cardsAt].emplace_back(argument); };
+
+    bool onlyCards = false;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        if (onlyCards) {
+            card(argument);
+        } else if (argument == "--") {
+            onlyCards = true;
+        } else if (argument.size() > 2 && argument.starts_with("--") && NameCharacter(argument[2])) {
+            const std::size_t equals = argument.find('=');
+            const std::string_view name = std::string_view(argument).substr(0, equals);
+            std::optional<std::string> value;
+            if (equals != std::string::npos) value = argument.substr(equals + 1);
+            std::size_t found = options.size();
+            for (std::size_t i = 0; i < options.size(); ++i)
+                if (options[i].name == name && options[i].kind != OptionKind::Cards) found = i;
+            if (found == options.size()) {
+                notExpected.push_back(argument);
+                continue;
+            }
+            const CliOption& option = options[found];
+            if (option.kind != OptionKind::Flag && option.kind != OptionKind::Help &&
+                option.kind != OptionKind::Version) {
+                // The value is the text after "=", else (none, or empty) the next argument, whatever it is.
+                if (value && value->empty()) value.reset();
+                if (!value && at + 1 < arguments.size()) value = arguments[++at];
+                if (!value)
+                    return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentValueMissing),
+                                                                  option.name, ValueName(option)));
+            }
+            given[found].push_back(std::move(value));
+        } else if (argument.size() > 1 && argument[0] == '-' && NameCharacter(argument[1]) &&
+                   !(argument[1] >= '0' && argument[1] <= '9')) {
+            // Short options: only -h; what follows it in the same argument does not count.
+            std::size_t found = options.size();
+            for (std::size_t i = 0; i < options.size(); ++i)
+                if (!options[i].shortName.empty() && argument.starts_with(options[i].shortName)) found = i;
+            if (found == options.size()) notExpected.push_back(argument);
+            else given[found].emplace_back();
+        } else {
+            card(argument);
+        }
+    }
+
+    // Each option given, in the table's order: --version among them, --help
+    // after them, then the options that exclude each other, then the
+    // arguments not expected. Which error comes first is part of the output.
+    bool help = false;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const CliOption& option = options[i];
+        const auto& values = given[i];
+        if (values.empty()) continue;
+        read.given.push_back(option.name);
+        if (option.kind == OptionKind::Help) {
+            help = true;
+            continue;
+        }
+        if (option.kind == OptionKind::Version)
+            return Stop(std::move(read), kExitSuccess, fmt::format("{} {}\n", texts::kProgramName, KAVRINO_VERSION), {});
+        if (option.kind != OptionKind::Flag && option.kind != OptionKind::Cards && values.size() > 1)
+            return UsageStop(std::move(read),
+                             fmt::format(fmt::runtime(texts::kArgumentRepeated), option.name, values.size()));
+        if (option.kind == OptionKind::Choice && FindOptionValue(option, *values.back()) == nullptr) {
+            std::string names;
+            for (const OptionValue& each : option.values) names += (names.empty() ? "" : ",") + each.name;
+            return UsageStop(std::move(read),
+                             fmt::format(fmt::runtime(texts::kArgumentNotInSet), option.name, *values.back(), names));
+        }
+        std::optional<std::string> notConverted;
+        std::visit(
+            [&](auto member) {
+                using Member = decltype(member);
+                if constexpr (std::is_same_v<Member, bool V::*>) {
+                    for (const auto& value : values) {
+                        const auto flag = value ? FlagValue(*value) : std::optional<bool>(true);
+                        if (!flag) {
+                            notConverted = *value;
+                            return;
+                        }
+                        read.values.*member = *flag;
+                    }
+                } else if constexpr (std::is_same_v<Member, std::vector<std::string> V::*>) {
+                    for (const auto& value : values) (read.values.*member).push_back(*value);
+                } else if constexpr (std::is_same_v<Member, std::string V::*>) {
+                    read.values.*member = *values.back();
+                } else if constexpr (!std::is_same_v<Member, std::monostate>) {
+                    using Number = std::remove_reference_t<decltype(read.values.*member)>;
+                    // An empty value is 0.
+                    if (values.back()->empty()) {
+                        read.values.*member = Number{};
+                        return;
+                    }
+                    const auto number = NumberValue<Number>(*values.back());
+                    if (!number) {
+                        notConverted = *values.back();
+                        return;
+                    }
+                    read.values.*member = *number;
+                }
+            },
+            option.target);
+        if (notConverted)
+            return UsageStop(std::move(read),
+                             fmt::format(fmt::runtime(texts::kArgumentNotConverted), option.name, *notConverted));
+    }
+    if (help) return Stop(std::move(read), kExitSuccess, HelpText(), {});
+    for (std::size_t i = 0; i < options.size(); ++i)
+        for (std::size_t j = 0; j < options.size(); ++j)
+            if (i != j && !given[i].empty() && !given[j].empty() && Exclude(options[i], options[j]))
+                return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentExcludes), options[i].name,
+                                                              options[j].name));
+    if (notExpected.size() == 1)
+        return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentNotExpected), notExpected[0]));
+    if (!notExpected.empty()) {
+        // Named last first.
+        std::string names;
+        for (auto each = notExpected.rbegin(); each != notExpected.rend(); ++each)
+            names += (names.empty() ? "" : " ") + *each;
+        return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentsNotExpected), names));
+    }
+    return read;
+}
+
+int RunCommandLine(const std::vector<std::string>& arguments, int inputFd, int outputFd, int reportFd) {
+    return RunCommandLineRead(ReadCommandLine(arguments), inputFd, outputFd, reportFd);
 }
 
 }  // namespace kavrino::cli

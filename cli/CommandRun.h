@@ -2,8 +2,7 @@
 
 // What kavrino-cli does once its arguments are read: the checks between the
 // options and the run they ask for (--list-formats, --learn or a batch).
-// Both readers of the arguments end here: CLI11 for the programs
-// (CommandLine.cpp) and the page's own small one (TableCommandLine.cpp).
+// The reader of the arguments (CommandLine.cpp) ends here.
 
 #include <optional>
 #include <string>

@@ -23,6 +23,5 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 # kavrino-cli's header-only libraries. fmt's locale-free thousands separator
 # keeps the locale machinery (about 110 KB of wasm) out.
 include(${CMAKE_CURRENT_LIST_DIR}/KavrinoTargetHeaders.cmake)
-kavrino_target_header_package(CLI11 CLI11::CLI11 CLI CLI.hpp)
 kavrino_target_header_package(nlohmann_json nlohmann_json::nlohmann_json nlohmann json.hpp)
 kavrino_target_header_package(fmt fmt::fmt fmt format.h FMT_HEADER_ONLY=1 "FMT_STATIC_THOUSANDS_SEPARATOR=','")

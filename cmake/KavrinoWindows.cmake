@@ -20,9 +20,8 @@ set(CMAKE_INSTALL_BINDIR "." CACHE STRING "Where the programs go in the installa
 # their tests when ctest runs them (tests/CMakeLists.txt), and the prefix is
 # booted by the first program that runs in it (scripts/wine-run).
 
-# CLI11, nlohmann-json and fmt, header-only, from an include folder of their own.
+# nlohmann-json and fmt, header-only, from an include folder of their own.
 include(${CMAKE_CURRENT_LIST_DIR}/KavrinoTargetHeaders.cmake)
-kavrino_target_header_package(CLI11 CLI11::CLI11 CLI CLI.hpp)
 kavrino_target_header_package(nlohmann_json nlohmann_json::nlohmann_json nlohmann json.hpp)
 kavrino_target_header_package(fmt fmt::fmt fmt format.h FMT_HEADER_ONLY=1)
 

@@ -2,8 +2,7 @@
 // run in a Web Worker. The module has no file system: its descriptors 0, 1
 // and 2 are the list the worker reads from the user's file or paste, the
 // output and the reports (batch-files.js), handed to the CLI's run as
-// kavrino-cli's main hands it the standard streams. The arguments are read
-// by the CLI's own reader of its option table, which leaves CLI11 out.
+// kavrino-cli's main hands it the standard streams.
 
 #include <emscripten/emscripten.h>
 
@@ -12,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TableCommandLine.h"
+#include "CommandLine.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ EMSCRIPTEN_KEEPALIVE int kavrino_batch_run(const char* arguments, std::size_t si
         list.emplace_back(rest.substr(0, end));
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    return kavrino::cli::RunPageCommandLine(list, InputFd, OutputFd, ReportFd);
+    return kavrino::cli::RunCommandLine(list, InputFd, OutputFd, ReportFd);
 }
 
 }  // extern "C"

@@ -78,7 +78,7 @@ const Cases = [
     { args: ["--formats-file", "my-layouts.txt", "--from", "frame"], input: Frames },
     { args: ["--from", "wg34", "--format", "csv"], input: "12345\n4294967295\nabc\n" },
   ]],
-  // The module reads its arguments without CLI11 (cli/TableCommandLine.cpp); the native kavrino-cli with it.
+  // The module reads its arguments with the native kavrino-cli's own reader (cli/CommandLine.cpp).
   ["the command line's own answers: help, version and usage errors", [
     { args: ["--help"], input: "" },
     { args: ["--version"], input: "" },
