@@ -57,31 +57,30 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
     }
     const CommandLineValues& chosen = read.values;
     const auto given = [&read](std::string_view name) { return read.Given(name); };
-    const auto& [cards, from, topByte, columns, format, reverseBytes, allReadings, csvRaw, wiegand, layout, formatsFile,
-                 frameBits, listFormats, learn, most] = chosen;
 
     std::vector<CardFormat> userFormats;
-    if (!formatsFile.empty()) {
+    if (!chosen.formatsFile.empty()) {
         std::string text;
         std::string error;
-        if (!ReadFileText(formatsFile, kMaxFormatsFileBytes, text, error) ||
+        if (!ReadFileText(chosen.formatsFile, kMaxFormatsFileBytes, text, error) ||
             !ReadFormatsText(text, userFormats, error))
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadFormatsFile), formatsFile, error));
+            return UsageError(reportFd,
+                              fmt::format(fmt::runtime(texts::kUsageBadFormatsFile), chosen.formatsFile, error));
     }
     auto catalog = std::make_shared<const FormatCatalog>(std::move(userFormats));
-    const OutputFormat outputFormat = *OutputFormatFromName(format);
+    const OutputFormat outputFormat = *OutputFormatFromName(chosen.format);
 
     // Read once here: a wrong layout is a usage error whatever else is asked.
     auto parsedLayout = std::make_shared<CardFormat>();
-    if (!layout.empty()) {
+    if (!chosen.layout.empty()) {
         std::string error;
-        if (!ParseLayout(layout, *parsedLayout, error))
+        if (!ParseLayout(chosen.layout, *parsedLayout, error))
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadLayout), error));
     }
 
-    if (listFormats) {
+    if (chosen.listFormats) {
         // --layout's format is listed after the others, to see it as Kavrino reads it.
-        if (!layout.empty()) {
+        if (!chosen.layout.empty()) {
             std::vector<CardFormat> listed(catalog->All().size() - BuiltInFormats().size());
             std::transform(catalog->All().begin() + static_cast<std::ptrdiff_t>(BuiltInFormats().size()),
                            catalog->All().end(), listed.begin(), [](const CardFormat* format) { return *format; });
@@ -92,23 +91,22 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
         return kExitSuccess;
     }
 
-    if (learn) {
-        if (given(texts::kOptionFrom) || !wiegand.empty() || !layout.empty())
+    if (chosen.learn) {
+        if (given(texts::kOptionFrom) || !chosen.wiegand.empty() || !chosen.layout.empty())
             return UsageError(reportFd, std::string(texts::kUsageLearnAlone));
-        if (given(texts::kOptionBits) && (frameBits < 1 || frameBits > kMaxFrameBits))
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadBits), frameBits, kMaxFrameBits));
-        if (most < 1 || most > kMaxLearnedLayouts)
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadMost), most, kMaxLearnedLayouts));
+        const std::string bitsError = given(texts::kOptionBits) ? BitsError(chosen.frameBits) : std::string();
+        if (!bitsError.empty()) return UsageError(reportFd, bitsError);
+        if (const std::string error = MostError(chosen.most); !error.empty()) return UsageError(reportFd, error);
         LearnOptions learnOptions;
-        learnOptions.frameBits = frameBits;
-        learnOptions.most = most;
+        learnOptions.frameBits = chosen.frameBits;
+        learnOptions.most = chosen.most;
         learnOptions.format = outputFormat;
-        learnOptions.csvEchoCells = csvRaw ? CsvEchoCells::Raw : CsvEchoCells::FormulaGuarded;
+        learnOptions.csvEchoCells = chosen.csvRaw ? CsvEchoCells::Raw : CsvEchoCells::FormulaGuarded;
         learnOptions.catalog = catalog.get();
-        if (csvRaw && !Applies(texts::kOptionCsvRaw, chosen))
+        if (chosen.csvRaw && !Applies(texts::kOptionCsvRaw, chosen))
             return UsageError(reportFd, std::string(texts::kUsageCsvRawNotCsv));
         try {
-            return RunLearn(learnOptions, cards, inputFd, outputFd, reportFd);
+            return RunLearn(learnOptions, chosen.cards, inputFd, outputFd, reportFd);
         } catch (const std::exception& error) {
             WriteTo(reportFd, fmt::format(fmt::runtime(texts::kBatchStopped), texts::kProgramName, error.what()));
             return kExitSomeRowFailed;
@@ -117,19 +115,20 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
     if (given(texts::kOptionMost) && !Applies(texts::kOptionMost, chosen)) return UsageError(reportFd, std::string(texts::kUsageMostNeedsLearn));
 
     BatchOptions options;
-    options.from = *InputFormFromName(from);
+    options.from = *InputFormFromName(chosen.from);
     options.catalog = catalog;
     options.formats.catalog = catalog.get();
-    const OptionValue& form = *FindOptionValue(FindCliOption(texts::kOptionFrom), from);
-    if (!wiegand.empty()) {
+    const OptionValue& form = *FindOptionValue(FindCliOption(texts::kOptionFrom), chosen.from);
+    if (!chosen.wiegand.empty()) {
         if (!Applies(texts::kOptionWiegand, chosen))
             return UsageError(reportFd, std::string(texts::kUsageWiegandNeedsForm));
-        options.formats.format = catalog->Find(wiegand);
+        options.formats.format = catalog->Find(chosen.wiegand);
         if (options.formats.format == nullptr)
             return UsageError(reportFd,
-                              fmt::format(fmt::runtime(texts::kUsageUnknownWiegand), wiegand, FormatIds(*catalog)));
+                              fmt::format(fmt::runtime(texts::kUsageUnknownWiegand), chosen.wiegand,
+                                          FormatIds(*catalog)));
     }
-    if (!layout.empty()) {
+    if (!chosen.layout.empty()) {
         if (!Applies(texts::kOptionLayout, chosen))
             return UsageError(reportFd, std::string(texts::kUsageLayoutNeedsForm));
         options.layout = std::move(parsedLayout);
@@ -138,38 +137,38 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
     if (form.needsCardFormat && options.formats.format == nullptr)
         return UsageError(reportFd, std::string(texts::kUsageFcCnNeedsWiegand));
     if (given(texts::kOptionBits)) {
-        if (frameBits < 1 || frameBits > kMaxFrameBits)
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadBits), frameBits, kMaxFrameBits));
+        if (const std::string error = BitsError(chosen.frameBits); !error.empty()) return UsageError(reportFd, error);
         if (!Applies(texts::kOptionBits, chosen)) return UsageError(reportFd, std::string(texts::kUsageBitsNeedsFrame));
-        if (options.formats.format != nullptr && options.formats.format->bits != frameBits)
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBitsNotFormat), frameBits,
+        if (options.formats.format != nullptr && options.formats.format->bits != chosen.frameBits)
+            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBitsNotFormat), chosen.frameBits,
                                                     options.formats.format->id, options.formats.format->bits));
-        options.formats.frameBits = frameBits;
+        options.formats.frameBits = chosen.frameBits;
     }
-    if ((reverseBytes && !Applies(texts::kOptionReverseBytes, chosen)) ||
-        (allReadings && !Applies(texts::kOptionAllReadings, chosen)))
+    if ((chosen.reverseBytes && !Applies(texts::kOptionReverseBytes, chosen)) ||
+        (chosen.allReadings && !Applies(texts::kOptionAllReadings, chosen)))
         return UsageError(reportFd, std::string(texts::kUsageReadingsOfCards));
     options.format = outputFormat;
-    options.reverseBytes = reverseBytes;
-    options.allReadings = allReadings;
-    if (csvRaw) {
+    options.reverseBytes = chosen.reverseBytes;
+    options.allReadings = chosen.allReadings;
+    if (chosen.csvRaw) {
         if (!Applies(texts::kOptionCsvRaw, chosen)) return UsageError(reportFd, std::string(texts::kUsageCsvRawNotCsv));
         options.csvEchoCells = CsvEchoCells::Raw;
     }
     if (given(texts::kOptionTopByte)) {
         if (!Applies(texts::kOptionTopByte, chosen))
             return UsageError(reportFd, std::string(texts::kUsageTopByteNotNeeded));
-        options.topByte = ParseTopByte(topByte);
-        if (!options.topByte) return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadTopByte), topByte));
+        options.topByte = ParseTopByte(chosen.topByte);
+        if (!options.topByte)
+            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadTopByte), chosen.topByte));
     }
     const ColumnSet columnSet = form.columns;
     if (!given(texts::kOptionColumns)) {
         options.columns = columnSet == ColumnSet::Auto     ? DefaultAutoColumns()
                           : columnSet == ColumnSet::Format ? DefaultFormatColumns()
-                                                           : DefaultColumns(allReadings);
+                                                           : DefaultColumns(chosen.allReadings);
     } else {
         std::string error;
-        auto listed = ParseColumnList(columns, error, columnSet);
+        auto listed = ParseColumnList(chosen.columns, error, columnSet);
         if (!listed) return UsageError(reportFd, error);
         options.columns = std::move(*listed);
         // The candidates of one frame must be told apart.
@@ -187,7 +186,7 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
                                    Column::ReadAs);
         }
         // Rows of one card must be told apart.
-        if (allReadings && std::find(options.columns.begin(), options.columns.end(), Column::Reading) ==
+        if (chosen.allReadings && std::find(options.columns.begin(), options.columns.end(), Column::Reading) ==
                                options.columns.end()) {
             const auto input = std::find(options.columns.begin(), options.columns.end(), Column::Input);
             options.columns.insert(input == options.columns.end() ? options.columns.begin() : input + 1,
@@ -195,7 +194,7 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
         }
     }
     try {
-        return RunBatch(options, cards, inputFd, outputFd, reportFd);
+        return RunBatch(options, chosen.cards, inputFd, outputFd, reportFd);
     } catch (const std::exception& error) {
         WriteTo(reportFd, fmt::format(fmt::runtime(texts::kBatchStopped), texts::kProgramName, error.what()));
         return kExitSomeRowFailed;

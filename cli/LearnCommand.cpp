@@ -230,18 +230,25 @@ SamplesRead ReadSamples(const LearnOptions& options, const std::vector<std::stri
 
 }  // namespace
 
+std::string BitsError(int frameBits) {
+    if (frameBits >= 1 && frameBits <= kMaxFrameBits) return {};
+    return fmt::format(fmt::runtime(texts::kUsageBadBits), frameBits, kMaxFrameBits);
+}
+
+std::string MostError(std::size_t most) {
+    if (most >= 1 && most <= kMaxLearnedLayouts) return {};
+    return fmt::format(fmt::runtime(texts::kUsageBadMost), most, kMaxLearnedLayouts);
+}
+
 int RunLearn(const LearnOptions& options, const std::vector<std::string>& samples, int inputFd, int outputFd,
              int reportFd) {
     OutputSink out(outputFd);
     OutputSink reports(reportFd, kReportBufferSize);
-    if (options.frameBits < 0 || options.frameBits > kMaxFrameBits) {
-        reports.Write(fmt::format(fmt::runtime(texts::kUsageReport), texts::kProgramName,
-                                  fmt::format(fmt::runtime(texts::kUsageBadBits), options.frameBits, kMaxFrameBits)));
-        return kExitUsage;
-    }
-    if (options.most < 1 || options.most > kMaxLearnedLayouts) {
-        reports.Write(fmt::format(fmt::runtime(texts::kUsageReport), texts::kProgramName,
-                                  fmt::format(fmt::runtime(texts::kUsageBadMost), options.most, kMaxLearnedLayouts)));
+    // 0 bits: the length the digits give.
+    std::string limitsError = options.frameBits != 0 ? BitsError(options.frameBits) : std::string();
+    if (limitsError.empty()) limitsError = MostError(options.most);
+    if (!limitsError.empty()) {
+        reports.Write(fmt::format(fmt::runtime(texts::kUsageReport), texts::kProgramName, limitsError));
         return kExitUsage;
     }
     const std::string_view whereKind = samples.empty() ? texts::kWhereLine : texts::kWhereArgument;

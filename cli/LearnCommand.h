@@ -30,6 +30,12 @@ struct LearnOptions {
 // written, each with the first sample it fails), when a sample is refused
 // (nothing is learned then), or when reading or writing fails; kExitUsage
 // for options out of range.
+// The usage error of a --bits value that is not a frame length (1 to
+// kMaxFrameBits), or of a --most value that is not a count of layouts (1 to
+// kMaxLearnedLayouts); empty when the value is one.
+[[nodiscard]] std::string BitsError(int frameBits);
+[[nodiscard]] std::string MostError(std::size_t most);
+
 int RunLearn(const LearnOptions& options, const std::vector<std::string>& samples, int inputFd, int outputFd,
              int reportFd);
 

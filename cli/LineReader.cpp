@@ -13,8 +13,6 @@ namespace {
 // Spreadsheets on Windows start a "CSV UTF-8" export with a byte order mark.
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 LineReader::LineReader(int fd, std::size_t blockSize, std::size_t maxLineLength)
@@ -87,13 +85,6 @@ bool LineReader::NextLines(std::vector<InputLine>& lines) {
         if (!lines.empty()) return true;
     }
     return false;
-}
-
-std::string_view TrimLine(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    while (!line.empty() && IsBlankOrTab(line.front())) line.remove_prefix(1);
-    while (!line.empty() && IsBlankOrTab(line.back())) line.remove_suffix(1);
-    return line;
 }
 
 }  // namespace kavrino::cli

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "CardShape.h"
+
 namespace kavrino::cli {
 
 struct InputLine {
@@ -43,8 +45,7 @@ private:
     bool atEnd_ = false;
 };
 
-// The line as a card text: a CR left by a CRLF line end and the blanks and
-// tabs around it removed.
-[[nodiscard]] std::string_view TrimLine(std::string_view line);
+// A line as a card text: TrimLine (CardShape.h).
+using kavrino::TrimLine;
 
 }  // namespace kavrino::cli

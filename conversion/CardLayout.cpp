@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unordered_set>
 
+#include "CardShape.h"
 #include "ShownText.h"
 
 namespace kavrino {
@@ -340,12 +342,6 @@ std::uint64_t FixedMask(const CardFormat& format, bool one) {
     return mask;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
-    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 bool ParseLayout(std::string_view line, CardFormat& format, std::string& error) {
@@ -398,6 +394,16 @@ std::string LayoutText(const CardFormat& format) {
 }
 
 bool ReadFormatsText(std::string_view text, std::vector<CardFormat>& formats, std::string& error) {
+    // The names given so far, in lower case (names are matched ignoring case):
+    // a file of tens of thousands of layouts reads in linear time.
+    std::unordered_set<std::string> names;
+    const auto lowerName = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(), ToLower);
+        return name;
+    };
+    for (const CardFormat& format : formats) names.insert(lowerName(format.id));
+    // Room for a format a line at once: moving tens of thousands of formats as the list grows costs more than reading them.
+    formats.reserve(formats.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t lineNumber = 0;
     std::size_t at = 0;
     const auto fail = [&](std::string message) {
@@ -410,14 +416,14 @@ bool ReadFormatsText(std::string_view text, std::vector<CardFormat>& formats, st
         std::string_view line = text.substr(at, end - at);
         at = end + 1;
         if (line.find('\0') != std::string_view::npos) return fail("holds a NUL byte: a formats file is text");
-        line = TrimBlanks(line);
+        line = TrimLine(line);
         if (line.empty() || line.front() == '#') continue;
         CardFormat format;
         if (!ParseLayout(line, format, error)) return fail(error);
         if (!format.named) return fail("a layout in a formats file needs a name= (letters, digits, - and _)");
         if (FindCardFormat(format.id) != nullptr)
             return fail("name=" + format.id + " is a built-in format's name already (see --list-formats)");
-        if (FindCardFormat(formats, format.id) != nullptr)
+        if (!names.insert(lowerName(format.id)).second)
             return fail("name=" + format.id + " is given twice in this file");
         formats.push_back(std::move(format));
     }

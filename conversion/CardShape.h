@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace kavrino {
 
@@ -66,5 +67,13 @@ inline constexpr std::array<signed char, 256> kHexDigitValues = [] {
 [[nodiscard]] constexpr bool IsBinaryDigit(char c) { return c == '0' || c == '1'; }
 // What separates the parts of a written card: a blank or a tab.
 [[nodiscard]] constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A line as the user means it: without the CR a CRLF file ends it with, and
+// without the blanks around it. The one rule of every reader of lines.
+[[nodiscard]] constexpr std::string_view TrimLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    return line;
+}
 
 }  // namespace kavrino

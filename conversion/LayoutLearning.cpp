@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <tuple>
@@ -164,6 +166,15 @@ struct Place {
     int minStart = 0;
 };
 
+// The most parity schemes of one length: none, the two families (two per
+// split), and one a known format: the built-in ones (a few dozen; 1,000
+// leaves room) and at most one a line of a formats file, whose shortest line
+// is "name=a bits=1 x=1".
+constexpr std::size_t kShortestFormatsLine = std::string_view("name=a bits=1 x=1\n").size();
+constexpr std::size_t kMostSchemes =
+    1 + 2 * std::size_t{kMaxFrameBits} + 1'000 + kMaxFormatsFileBytes / kShortestFormatsLine;
+
+// Small indices and bit counts, so that millions of candidates fit.
 struct Candidate {
     std::uint8_t search = 0;  // which length
     std::uint8_t unexplained = 0;
@@ -234,22 +245,28 @@ bool SchemePasses(const CardFormat& format, std::span<const std::uint64_t> frame
                        [&](std::uint64_t frame) { return WrongChecks(format, frame) == 0; });
 }
 
-bool SameParity(std::vector<ParityBit> a, std::vector<ParityBit> b) {
-    const auto byPosition = [](const ParityBit& x, const ParityBit& y) { return x.position < y.position; };
-    std::sort(a.begin(), a.end(), byPosition);
-    std::sort(b.begin(), b.end(), byPosition);
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ParityBit& x, const ParityBit& y) {
-        return x.position == y.position && x.parity == y.parity && x.coverMask == y.coverMask;
-    });
+// Parity bits in the order of their positions: two sets of parity bits
+// check alike when their keys are equal, whatever order they are computed in.
+using ParityKey = std::vector<std::tuple<int, Parity, std::uint64_t>>;
+
+ParityKey KeyOf(const std::vector<ParityBit>& parity) {
+    ParityKey key;
+    key.reserve(parity.size());
+    for (const ParityBit& bit : parity) key.emplace_back(bit.position, bit.parity, bit.coverMask);
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+bool SameParity(const std::vector<ParityBit>& a, const std::vector<ParityBit>& b) {
+    return a.size() == b.size() && KeyOf(a) == KeyOf(b);
 }
 
 std::vector<Scheme> Schemes(int bits, std::span<const CardFormat* const> known) {
     std::vector<Scheme> schemes(1);  // no parity
+    std::set<ParityKey> seen{ParityKey{}};
     const auto add = [&](Scheme scheme) {
         for (const ParityBit& bit : scheme.parity) scheme.positions |= PositionBit(bits, bit.position);
-        for (const Scheme& existing : schemes)
-            if (SameParity(existing.parity, scheme.parity)) return;
-        schemes.push_back(std::move(scheme));
+        if (seen.insert(KeyOf(scheme.parity)).second) schemes.push_back(std::move(scheme));
     };
     for (const CardFormat* format : known)
         if (format->bits == bits && !format->parity.empty()) add(Scheme{format->parity, 0, 0, 0, 0});
@@ -403,6 +420,8 @@ private:
             search.oneAll &= frame;
         }
         search.schemes = Schemes(bits, known_);
+        // A catalog built otherwise than from a formats file is held to the same bound.
+        if (search.schemes.size() > kMostSchemes) throw std::length_error("learn: more parity schemes than a catalog has");
         for (const Scheme& scheme : search.schemes)
             search.schemePasses.push_back(SchemePasses(SchemeFormat(bits, scheme), search.frames));
         search.cnPlaces = Places(bits, search.frames, values_.cn);
@@ -499,6 +518,10 @@ private:
                         const std::uint64_t positions = search.schemes[k].positions;
                         if (((cnMin | fcMin) & positions) != 0) continue;
                         Candidate candidate;
+                        // One search a frame length; a place, a start and a count of bits
+                        // at most one a frame bit; a scheme among at most kMostSchemes.
+                        static_assert(kMaxFrameBits <= std::numeric_limits<std::uint8_t>::max());
+                        static_assert(kMostSchemes <= std::numeric_limits<std::uint16_t>::max());
                         candidate.search = static_cast<std::uint8_t>(s);
                         candidate.scheme = static_cast<std::uint16_t>(k);
                         candidate.cnPlace = static_cast<std::uint8_t>(c);
@@ -1015,8 +1038,7 @@ bool ReadLearnSample(std::string_view line, int frameBits, LearnSample& sample, 
         error = Fill(kErrorSampleTooLong, {Number(std::uint64_t{kMaxSampleLength}), Number(std::uint64_t{line.size()})});
         return false;
     }
-    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    line = TrimLine(line);
     const std::size_t blank = std::min(line.find_first_of(" \t"), line.size());
     const std::string_view frameText = line.substr(0, blank);
     std::string_view printed = line.substr(blank);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -183,6 +185,45 @@ TEST(CardLayout, ReadsAFormatsFileLineByLine) {
         EXPECT_FALSE(ReadFormatsText(c.text, formats, error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << "\n  gave: " << error;
     }
+}
+
+// A file of short layouts up to the size limit, "name=F1 bits=1 x=1" a line.
+std::string ShortLayouts(std::size_t bytes) {
+    std::string text;
+    for (std::size_t i = 0;; ++i) {
+        const std::string line = "name=F" + std::to_string(i) + " bits=1 x=1\n";
+        if (text.size() + line.size() > bytes) return text;
+        text += line;
+    }
+}
+
+// The fastest of a few runs of reading `text` `times` times, keeping every
+// format read, in seconds: a busy machine slows some runs, never all.
+double FastestReads(const std::string& text, int times) {
+    double fastest = 0;
+    for (int run = 0; run < 3; ++run) {
+        std::vector<std::vector<CardFormat>> read(static_cast<std::size_t>(times));
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        for (std::vector<CardFormat>& formats : read) EXPECT_TRUE(ReadFormatsText(text, formats, error)) << error;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (run == 0 || took.count() < fastest) fastest = took.count();
+    }
+    return fastest;
+}
+
+// Each name is checked against those before it: a megabyte of layouts (some
+// 46,000) must take about what sixteen files of a sixteenth of it take, as a
+// linear reading does, not the eight times or more of comparing each name with
+// every other (the same formats are read and kept, so memory costs the same).
+TEST(CardLayout, AFormatsFileOfTheLargestSizeReadsInLinearTime) {
+    const std::string large = ShortLayouts(kMaxFormatsFileBytes);
+    ASSERT_GT(std::count(large.begin(), large.end(), '\n'), 40'000);
+    const std::string small = ShortLayouts(kMaxFormatsFileBytes / 16);
+    const double largeTime = FastestReads(large, 1);
+    const double smallTimes = FastestReads(small, 16);
+    EXPECT_LT(largeTime / smallTimes, 4) << "one file took " << largeTime << " s, sixteen of a sixteenth of it "
+                                          << smallTimes << " s";
 }
 
 TEST(CardLayout, ACatalogFindsBuiltInAndOwnFormats) {
