@@ -50,7 +50,8 @@ test-fuzz: deps
 
 # Windows: kavrino.exe and kavrino-cli.exe cross-built with mingw-w64, the
 # installer and the portable zip; the tests run them under wine.
-windows-build: deps
+# The packages hold the one-file page, which the web build makes.
+windows-build: web-build
 	cmake --preset windows
 	cmake --build --preset windows
 	cmake --build --preset windows --target package

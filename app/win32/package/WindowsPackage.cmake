@@ -1,12 +1,26 @@
 # What a Windows user gets: an installer (NSIS) and a portable .zip, both with
-# kavrino.exe (the window, when it is part of the build), kavrino-cli.exe and
-# a short read-me, all in one folder. `cmake --build --preset windows
+# kavrino.exe (the window, when it is part of the build), kavrino-cli.exe, the
+# one-file page kavrino.html (identify, own layouts, learn and lists, offline
+# in any browser) and a short read-me, all in one folder. `cmake --build --preset windows
 # --target package` makes both in build/windows/packages.
 
 # Names and addresses from the product's texts (cmake/KavrinoProduct.cmake),
 # so that the installer, the Start menu and the read-me say what the window
 # says.
 set(KAVRINO_SHORTCUT_NAME "${KAVRINO_SHORT_PRODUCT_NAME}" CACHE INTERNAL "The Start-menu name of the window")
+set(KAVRINO_PAGE_SHORTCUT_NAME "${KAVRINO_SHORT_PRODUCT_NAME}网页版" CACHE INTERNAL "The Start-menu name of the page")
+
+# The page is built by the web preset (make web); the packages take its
+# one-file form, which opens from disk in the default browser.
+set(KAVRINO_ONE_FILE_PAGE "" CACHE FILEPATH "The one-file page kavrino.html the packages hold")
+if(NOT KAVRINO_ONE_FILE_PAGE)
+    message(FATAL_ERROR "KAVRINO_ONE_FILE_PAGE is not set: the packages hold the one-file page (the windows preset sets it)")
+endif()
+install(CODE "
+    if(NOT EXISTS \"${KAVRINO_ONE_FILE_PAGE}\")
+        message(FATAL_ERROR \"The packages hold the one-file page, and ${KAVRINO_ONE_FILE_PAGE} is missing: build it first with make web\")
+    endif()")
+install(FILES "${KAVRINO_ONE_FILE_PAGE}" DESTINATION . RENAME kavrino.html)
 
 if(TARGET kavrino)
     install(TARGETS kavrino RUNTIME DESTINATION .)
@@ -53,6 +67,11 @@ if(TARGET kavrino)
     # The Start-menu shortcut opens the window; the command line has none.
     set(CPACK_PACKAGE_EXECUTABLES kavrino "${KAVRINO_SHORTCUT_NAME}")
 endif()
+# The page's shortcut opens kavrino.html in the default browser, as a
+# double-click on it would.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\${KAVRINO_PAGE_SHORTCUT_NAME}.lnk' '$INSTDIR\\kavrino.html'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$MUI_TEMP\\${KAVRINO_PAGE_SHORTCUT_NAME}.lnk'")
 
 set(KAVRINO_INSTALLER "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.exe" CACHE INTERNAL "")
 set(KAVRINO_PORTABLE_ZIP "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip" CACHE INTERNAL "")
