@@ -132,7 +132,10 @@ std::string HelpText() {
         if (takesValue) left += " " + ValueName(option);
         std::string excluded;
         for (const CliOption& other : options)
-            if (&other != &option && Exclude(option, other)) excluded += " " + std::string(other.name);
+            if (&other != &option && Exclude(option, other)) {
+                excluded += ' ';
+                excluded += other.name;
+            }
         if (!excluded.empty()) left += std::string(texts::kHelpExcludes) + excluded;
         line(std::move(left), option.help);
     }
