@@ -15,6 +15,9 @@
 #include "CliOptions.h"
 #include "CliTexts.h"
 #include "CommandRun.h"
+#ifdef KAVRINO_CLI_EXPORTS
+#include "Exports.h"
+#endif
 #include "LearnCommand.h"
 
 namespace kavrino::cli {
@@ -84,7 +87,11 @@ CommandLineRead ReadWithCli11(std::vector<std::string> arguments) {
 }
 
 int RunCommandLine(std::vector<std::string> arguments, int inputFd, int outputFd, int reportFd) {
+#ifdef KAVRINO_CLI_EXPORTS
+    return RunCommandLineRead(ReadWithCli11(std::move(arguments)), inputFd, outputFd, reportFd, RunExportBatch);
+#else
     return RunCommandLineRead(ReadWithCli11(std::move(arguments)), inputFd, outputFd, reportFd);
+#endif
 }
 
 }  // namespace kavrino::cli

@@ -11,6 +11,7 @@
 #include "CardFormats.h"
 #include "CardLayout.h"
 #include "CliTexts.h"
+#include "ExportTexts.h"
 #include "ColumnList.h"
 #include "FileText.h"
 #include "FormatRows.h"
@@ -49,7 +50,7 @@ bool CommandLineRead::Given(std::string_view name) const {
     return std::find(given.begin(), given.end(), name) != given.end();
 }
 
-int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, int reportFd) {
+int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, int reportFd, ExportBatchRun exports) {
     if (read.status) {
         WriteTo(outputFd, read.output);
         WriteTo(reportFd, read.report);
@@ -58,7 +59,8 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
     const CommandLineValues& chosen = read.values;
     const auto given = [&read](std::string_view name) { return read.Given(name); };
     const auto& [cards, from, topByte, columns, format, reverseBytes, allReadings, csvRaw, wiegand, layout, formatsFile,
-                 frameBits, listFormats, learn, most] = chosen;
+                 frameBits, listFormats, learn, most, encoding, noHeader, header, output, people, input,
+                 inputColumn] = chosen;
 
     std::vector<CardFormat> userFormats;
     if (!formatsFile.empty()) {
@@ -78,6 +80,16 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
         if (!ParseLayout(layout, *parsedLayout, error))
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadLayout), error));
     }
+
+    // The exports' options, which only a batch of the programs reads.
+    std::string_view exportOption;
+    for (const std::string_view name : {texts::kOptionEncoding, texts::kOptionNoHeader, texts::kOptionHeader,
+                                        texts::kOptionOutput, texts::kOptionPeople, texts::kOptionInput,
+                                        texts::kOptionInputColumn})
+        if (exportOption.empty() && given(name)) exportOption = name;
+    if (exportOption.empty() && (outputFormat == OutputFormat::Tsv || outputFormat == OutputFormat::Xlsx))
+        exportOption = format;
+    if (!exportOption.empty() && learn) return UsageError(reportFd, std::string(texts::kUsageNotWithLearn));
 
     if (listFormats) {
         // --layout's format is listed after the others, to see it as Kavrino reads it.
@@ -194,7 +206,10 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
                                    Column::Reading);
         }
     }
+    if (!exportOption.empty() && exports == nullptr)
+        return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageExportsNotHere), exportOption));
     try {
+        if (!exportOption.empty()) return exports(std::move(options), read, inputFd, outputFd, reportFd);
         return RunBatch(options, cards, inputFd, outputFd, reportFd);
     } catch (const std::exception& error) {
         WriteTo(reportFd, fmt::format(fmt::runtime(texts::kBatchStopped), texts::kProgramName, error.what()));
