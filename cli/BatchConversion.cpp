@@ -127,7 +127,7 @@ bool RowConverter::Fail(std::string_view input, std::string_view message, std::s
 }
 
 int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards, int inputFd, int outputFd,
-             int reportFd, const RowFormatterFactory& makeFormatter) {
+             int reportFd, const RowFormatterFactory& makeFormatter, int* outputError) {
     OutputSink out(outputFd);
     OutputSink reports(reportFd, kReportBufferSize);
     Worker main(options, makeFormatter);
@@ -135,9 +135,9 @@ int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards,
     bool allConverted = true;
 
     if (!cards.empty()) {
-        std::uint64_t number = 0;
+        std::uint64_t number = options.firstCardNumber;
         for (const std::string& card : cards) {
-            if (!main.converter.Convert(TrimLine(card), false, texts::kWhereArgument, ++number, out.Buffer(),
+            if (!main.converter.Convert(TrimLine(card), false, options.cardsWhere, number++, out.Buffer(),
                                         reports.Buffer()))
                 allConverted = false;
             out.FlushIfFull();
@@ -224,6 +224,7 @@ int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards,
     main.formatter->End(out.Buffer());
     reports.Flush();
     out.Flush();
+    if (outputError != nullptr) *outputError = out.Error();
     if (out.Error() != 0) {
         reports.Write(fmt::format(fmt::runtime(texts::kWriteFailed), texts::kProgramName,
                                   std::error_code(out.Error(), std::generic_category()).message()));

@@ -14,6 +14,7 @@
 
 #include "AutoReadings.h"
 #include "CardColumns.h"
+#include "CliTexts.h"
 #include "FormatRows.h"
 #include "InputForms.h"
 #include "Readings.h"
@@ -34,6 +35,13 @@ struct BatchOptions {
     OutputFormat format = OutputFormat::Table;
     CsvEchoCells csvEchoCells = CsvEchoCells::FormulaGuarded;
     unsigned threads = 0;  // 0: as many as the machine has
+    // The short way for plain digit lines writes CSV and JSON Lines itself:
+    // off where a formatter of the exports' writes every row.
+    bool fastRows = true;
+    // How the reports name the cards given in a list (not on standard input),
+    // and the number of the first.
+    std::string_view cardsWhere = texts::kWhereArgument;
+    std::uint64_t firstCardNumber = 1;
 };
 
 inline constexpr int kExitSuccess = 0;
@@ -83,6 +91,7 @@ using RowFormatterFactory = std::function<std::unique_ptr<RowFormatter>(const Ba
 // else goes wrong (memory running out) is thrown, once every thread of the
 // batch has stopped.
 int RunBatch(const BatchOptions& options, const std::vector<std::string>& cards, int inputFd, int outputFd,
-             int reportFd, const RowFormatterFactory& makeFormatter = MakeBatchRowFormatter);
+             int reportFd, const RowFormatterFactory& makeFormatter = MakeBatchRowFormatter,
+             int* outputError = nullptr);  // set to the errno of a failed write, 0 when none
 
 }  // namespace kavrino::cli

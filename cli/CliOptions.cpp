@@ -8,6 +8,7 @@
 
 #include "CardFormats.h"
 #include "CliTexts.h"
+#include "ExportTexts.h"
 
 namespace kavrino::cli {
 namespace {
@@ -43,10 +44,12 @@ std::vector<OptionValue> FormValues() {
 
 std::vector<OptionValue> OutputFormatValues() {
     std::vector<OptionValue> values;
-    for (const OutputFormat format : {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl})
-        {
+    for (const OutputFormat format :
+         {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl, OutputFormat::Tsv, OutputFormat::Xlsx}) {
         OptionValue& value = values.emplace_back();
         value.name = OutputFormatName(format);
+        // The page's exports are a panel of their own, to come.
+        value.onPage = format != OutputFormat::Tsv && format != OutputFormat::Xlsx;
     }
     return values;
 }
@@ -82,6 +85,33 @@ std::vector<OptionValue> BuiltInFormatValues() {
         value.bits = format.bits;
     }
     return values;
+}
+
+// The exports for an access system; the page does not offer them (yet).
+template <typename Add>
+void AddExportOptions(const Add& add) {
+    const std::vector<std::string> textFormats = {std::string(texts::kFormatCsv), std::string(texts::kFormatTsv)};
+    std::vector<std::string> exportFormats = textFormats;
+    exportFormats.emplace_back(texts::kFormatXlsx);
+    const auto when = [](CliOption& option, std::vector<std::string> formats) {
+        option.whenOption = texts::kOptionFormat;
+        option.whenValues = std::move(formats);
+    };
+    CliOption& encoding = add(texts::kOptionEncoding, OptionKind::Choice, std::string(texts::kHelpEncoding), &V::encoding);
+    for (const std::string_view name : {texts::kEncodingUtf8, texts::kEncodingUtf8Bom, texts::kEncodingGbk})
+        encoding.values.emplace_back().name = name;
+    when(encoding, textFormats);
+    when(add(texts::kOptionNoHeader, OptionKind::Flag, std::string(texts::kHelpNoHeader), &V::noHeader), exportFormats);
+    CliOption& header = add(texts::kOptionHeader, OptionKind::Text, std::string(texts::kHelpHeader), &V::header);
+    header.valueName = "LIST";
+    when(header, exportFormats);
+    add(texts::kOptionOutput, OptionKind::Text, std::string(texts::kHelpOutput), &V::output).valueName = "FILE";
+    CliOption& people = add(texts::kOptionPeople, OptionKind::Text, std::string(texts::kHelpPeople), &V::people);
+    people.valueName = "FILE";
+    when(people, exportFormats);
+    add(texts::kOptionInput, OptionKind::Text, std::string(texts::kHelpInput), &V::input).valueName = "FILE";
+    add(texts::kOptionInputColumn, OptionKind::Text, std::string(texts::kHelpInputColumn), &V::inputColumn)
+        .valueName = "COLUMN";
 }
 
 std::vector<CliOption> MakeOptions() {
@@ -135,12 +165,15 @@ std::vector<CliOption> MakeOptions() {
     columns.batch = true;
 
     CliOption& format = add(texts::kOptionFormat, OptionKind::Choice,
-                            fmt::format(fmt::runtime(texts::kHelpFormat), kTableMaxCellColumns, kTableMaxTextColumns),
+                            fmt::format(fmt::runtime(texts::kHelpFormat), kTableMaxCellColumns, kTableMaxTextColumns) +
+                                std::string(texts::kHelpFormatExports),
                             &V::format);
     format.values = OutputFormatValues();
     format.batch = true;
     batchWhen(add(texts::kOptionCsvRaw, OptionKind::Flag, std::string(texts::kHelpCsvRaw), &V::csvRaw),
               texts::kOptionFormat, {std::string(OutputFormatName(OutputFormat::Csv))});
+
+    AddExportOptions(add);
 
     CliOption& wiegand =
         add(texts::kOptionWiegand, OptionKind::CardFormat, std::string(texts::kHelpWiegand), &V::wiegand);

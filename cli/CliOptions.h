@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CardColumns.h"
+#include "ExportTexts.h"
 #include "InputForms.h"
 #include "LearnCommand.h"
 #include "RowFormats.h"
@@ -36,6 +37,14 @@ struct CommandLineValues {
     bool listFormats = false;
     bool learn = false;
     std::size_t most = kDefaultLearnedLayouts;
+    // The exports for an access system (Exports.h).
+    std::string encoding{texts::kEncodingUtf8};
+    bool noHeader = false;
+    std::string header;
+    std::string output;
+    std::string people;
+    std::string input;
+    std::string inputColumn;
 };
 
 enum class OptionKind {
@@ -59,6 +68,7 @@ struct OptionValue {
     // --columns: the sets whose default columns hold it.
     std::vector<ColumnSet> defaultIn;
     bool needsCardFormat = false;  // --from fc-cn: --wiegand or --layout must name the format
+    bool onPage = true;            // a value the page's batch panel offers
 };
 
 using OptionTarget = std::variant<std::monostate, bool CommandLineValues::*, std::string CommandLineValues::*,

@@ -11,6 +11,7 @@
 #include "CardFormats.h"
 #include "CardLayout.h"
 #include "CliTexts.h"
+#include "ExportTexts.h"
 #include "ColumnList.h"
 #include "FileText.h"
 #include "FormatRows.h"
@@ -49,7 +50,7 @@ bool CommandLineRead::Given(std::string_view name) const {
     return std::find(given.begin(), given.end(), name) != given.end();
 }
 
-int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, int reportFd) {
+int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, int reportFd, ExportBatchRun exports) {
     if (read.status) {
         WriteTo(outputFd, read.output);
         WriteTo(reportFd, read.report);
@@ -77,6 +78,16 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
         if (!ParseLayout(chosen.layout, *parsedLayout, error))
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadLayout), error));
     }
+
+    // The exports' options, which only a batch of the programs reads.
+    std::string_view exportOption;
+    for (const std::string_view name : {texts::kOptionEncoding, texts::kOptionNoHeader, texts::kOptionHeader,
+                                        texts::kOptionOutput, texts::kOptionPeople, texts::kOptionInput,
+                                        texts::kOptionInputColumn})
+        if (exportOption.empty() && given(name)) exportOption = name;
+    if (exportOption.empty() && (outputFormat == OutputFormat::Tsv || outputFormat == OutputFormat::Xlsx))
+        exportOption = chosen.format;
+    if (!exportOption.empty() && chosen.learn) return UsageError(reportFd, std::string(texts::kUsageNotWithLearn));
 
     if (chosen.listFormats) {
         // --layout's format is listed after the others, to see it as Kavrino reads it.
@@ -193,7 +204,10 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
                                    Column::Reading);
         }
     }
+    if (!exportOption.empty() && exports == nullptr)
+        return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageExportsNotHere), exportOption));
     try {
+        if (!exportOption.empty()) return exports(std::move(options), read, inputFd, outputFd, reportFd);
         return RunBatch(options, chosen.cards, inputFd, outputFd, reportFd);
     } catch (const std::exception& error) {
         WriteTo(reportFd, fmt::format(fmt::runtime(texts::kBatchStopped), texts::kProgramName, error.what()));

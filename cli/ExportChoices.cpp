@@ -34,7 +34,7 @@ std::string_view KindName(OptionKind kind) {
     return "text";
 }
 
-nlohmann::json OptionJson(const CliOption& option) {
+nlohmann::json OptionJson(const CliOption& option, bool forPage) {
     using kavrino::cli::ColumnSetName;
     nlohmann::json json = {{"name", option.name}, {"kind", KindName(option.kind)}, {"help", option.help},
                            {"batch", option.batch}};
@@ -54,6 +54,7 @@ nlohmann::json OptionJson(const CliOption& option) {
     if (!option.values.empty()) {
         nlohmann::json values = nlohmann::json::array();
         for (const auto& value : option.values) {
+            if (forPage && !value.onPage) continue;
             nlohmann::json each = {{"name", value.name}};
             if (!value.label.empty()) each["label"] = value.label;
             if (value.bits != 0) each["bits"] = value.bits;
@@ -79,7 +80,7 @@ nlohmann::json Choices(bool forPage) {
     nlohmann::json options = nlohmann::json::array();
     for (const CliOption& option : kavrino::cli::CliOptions()) {
         if (forPage && !option.batch) continue;
-        options.push_back(OptionJson(option));
+        options.push_back(OptionJson(option, forPage));
         if (forPage) options.back().erase("help");
     }
     return {{"program", kavrino::cli::texts::kProgramName}, {"options", options}};

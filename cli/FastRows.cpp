@@ -179,7 +179,9 @@ constexpr bool EveryJsonKeyFits(std::size_t pieceBytes) {
 }  // namespace
 
 std::unique_ptr<FastRowWriter> FastRowWriter::ForOptions(const BatchOptions& options) {
-    if (options.format == OutputFormat::Table || options.allReadings || options.columns.empty()) return nullptr;
+    if ((options.format != OutputFormat::Csv && options.format != OutputFormat::Jsonl) || !options.fastRows ||
+        options.allReadings || options.columns.empty())
+        return nullptr;
     if (std::find(options.columns.begin(), options.columns.end(), Column::Reading) != options.columns.end())
         return nullptr;
     if (options.from != InputForm::Wg34 && options.from != InputForm::Hex && options.from != InputForm::Wg26)

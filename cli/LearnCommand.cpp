@@ -288,6 +288,8 @@ int RunLearn(const LearnOptions& options, const std::vector<std::string>& sample
         case OutputFormat::Table: WriteTable(rows, out.Buffer()); break;
         case OutputFormat::Csv: WriteCsv(rows, options.csvEchoCells, out.Buffer()); break;
         case OutputFormat::Jsonl: WriteJsonl(rows, out.Buffer()); break;
+        case OutputFormat::Tsv:
+        case OutputFormat::Xlsx: break;  // refused before --learn runs
     }
     out.Flush();
     if (out.Error() != 0) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CliTexts.h"
+#include "ExportTexts.h"
 #include "ShownText.h"
 
 namespace kavrino::cli {
@@ -235,12 +236,15 @@ std::string_view OutputFormatName(OutputFormat format) {
         case OutputFormat::Table: return texts::kFormatTable;
         case OutputFormat::Csv: return texts::kFormatCsv;
         case OutputFormat::Jsonl: return texts::kFormatJsonl;
+        case OutputFormat::Tsv: return texts::kFormatTsv;
+        case OutputFormat::Xlsx: return texts::kFormatXlsx;
     }
     return texts::kFormatTable;
 }
 
 std::optional<OutputFormat> OutputFormatFromName(std::string_view name) {
-    for (const OutputFormat format : {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl})
+    for (const OutputFormat format :
+         {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Jsonl, OutputFormat::Tsv, OutputFormat::Xlsx})
         if (OutputFormatName(format) == name) return format;
     return std::nullopt;
 }
@@ -289,13 +293,16 @@ std::unique_ptr<RowFormatter> MakeRowFormatter(OutputFormat format, std::vector<
         case OutputFormat::Table: return std::make_unique<TableFormatter>(std::move(columns));
         case OutputFormat::Csv: return std::make_unique<CsvFormatter>(std::move(columns), csvEchoCells);
         case OutputFormat::Jsonl: return std::make_unique<JsonlFormatter>(std::move(columns));
+        case OutputFormat::Tsv:
+        case OutputFormat::Xlsx: break;
     }
     return nullptr;
 }
 
-void AppendCsvField(std::string& out, std::string_view field) {
-    const bool plain = std::none_of(field.begin(), field.end(),
-                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+void AppendCsvField(std::string& out, std::string_view field, char delimiter) {
+    const bool plain = std::none_of(field.begin(), field.end(), [delimiter](char c) {
+        return c == delimiter || c == '"' || c == '\r' || c == '\n';
+    });
     if (plain) {
         out += field;
         return;
@@ -308,17 +315,17 @@ void AppendCsvField(std::string& out, std::string_view field) {
     out += '"';
 }
 
-void AppendFormulaGuardedCsvField(std::string& out, std::string_view field) {
+void AppendFormulaGuardedCsvField(std::string& out, std::string_view field, char delimiter) {
     constexpr std::string_view kFormulaStarts = "=+-@\t\r";
     if (field.empty() || kFormulaStarts.find(field.front()) == std::string_view::npos) {
-        AppendCsvField(out, field);
+        AppendCsvField(out, field, delimiter);
         return;
     }
     std::string guarded;
     guarded.reserve(field.size() + 1);
     guarded += '\'';
     guarded += field;
-    AppendCsvField(out, guarded);
+    AppendCsvField(out, guarded, delimiter);
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {

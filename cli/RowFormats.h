@@ -14,7 +14,8 @@
 
 namespace kavrino::cli {
 
-enum class OutputFormat { Table, Csv, Jsonl };
+// Tsv and Xlsx are the exports' (Exports.h); MakeRowFormatter makes the first three.
+enum class OutputFormat { Table, Csv, Jsonl, Tsv, Xlsx };
 
 // Terminal columns a table cell may take: every card text fits (the longest,
 // a 34-bit frame in binary, is 36), and one long line of junk cannot widen the
@@ -59,11 +60,12 @@ enum class CsvEchoCells {
 [[nodiscard]] std::unique_ptr<RowFormatter> MakeRowFormatter(OutputFormat format, std::vector<Column> columns,
                                                              CsvEchoCells csvEchoCells = CsvEchoCells::FormulaGuarded);
 
-// RFC 4180 field: quoted when it holds a comma, a quote or a line break.
-void AppendCsvField(std::string& out, std::string_view field);
+// RFC 4180 field: quoted when it holds the delimiter, a quote or a line
+// break (tab-separated text: the delimiter a tab).
+void AppendCsvField(std::string& out, std::string_view field, char delimiter = ',');
 // A field that echoes input: one starting with =, +, -, @, tab or CR, which a
 // spreadsheet would run as a formula, gets a leading ' first.
-void AppendFormulaGuardedCsvField(std::string& out, std::string_view field);
+void AppendFormulaGuardedCsvField(std::string& out, std::string_view field, char delimiter = ',');
 // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 

@@ -15,11 +15,7 @@ constexpr std::size_t kEscapedCodePointLength = 6;   // \uHHHH
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
-struct Decoded {
-    char32_t codePoint = 0;
-    std::size_t length = 1;  // bytes taken, at least 1
-    bool wellFormed = true;
-};
+using Decoded = Utf8Piece;
 
 // One character from text[at] on. A piece that goes wrong is the longest
 // start of a sequence that could have been well-formed (so "\xE5\x8D" is one
@@ -185,6 +181,8 @@ std::size_t AppendRange(std::string& out, std::string_view text, std::size_t fro
 }
 
 }  // namespace
+
+Utf8Piece DecodeUtf8At(std::string_view text, std::size_t at) { return DecodeAt(text, at); }
 
 std::string ShowText(std::string_view text, ControlCharacters controls) {
     std::string shown;

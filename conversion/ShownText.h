@@ -36,6 +36,16 @@ enum class TextMeasure {
     TerminalColumns,
 };
 
+// One character of UTF-8 from text[at] on: its code point and the bytes it
+// takes (at least 1). A piece that goes wrong is the longest start of a
+// sequence that could have been well-formed, as Unicode recommends.
+struct Utf8Piece {
+    char32_t codePoint = 0;
+    std::size_t length = 1;
+    bool wellFormed = true;
+};
+[[nodiscard]] Utf8Piece DecodeUtf8At(std::string_view text, std::size_t at);
+
 // "…", U+2026: where a shortened text leaves its middle out.
 inline constexpr std::string_view kShownTextEllipsis = "\xE2\x80\xA6";
 

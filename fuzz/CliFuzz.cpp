@@ -460,6 +460,8 @@ void CheckBatch(const BatchOutput& output, const std::vector<Line>& lines, const
         case OutputFormat::Csv: CheckCsv(output.rows, batch, options); break;
         case OutputFormat::Jsonl: CheckJsonl(output.rows, batch); break;
         case OutputFormat::Table: CheckTable(output.rows, batch); break;
+        case OutputFormat::Tsv:
+        case OutputFormat::Xlsx: break;  // the exports' formatters, not the batch's
     }
     CheckReports(output.reports, lines, options);
 }

@@ -40,7 +40,10 @@ std::map<std::string, std::string> SampleValues(const std::string& formatsFile) 
     return {{"--from", "wg34"},       {"--top-byte", "0C"}, {"--columns", "input"},
             {"--format", "csv"},      {"--wiegand", "H10301"},
             {"--layout", "bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25"},
-            {"--formats-file", formatsFile}, {"--bits", "26"}, {"--most", "3"}};
+            {"--formats-file", formatsFile}, {"--bits", "26"}, {"--most", "3"},
+            {"--encoding", "gbk"},    {"--header", "wg34=卡号"}, {"--output", formatsFile + ".out"},
+            // A person list of a header row alone pairs with no cards.
+            {"--people", formatsFile}, {"--input", formatsFile}, {"--input-column", "B"}};
 }
 
 TEST(CliChoicesProgram, NamesEveryOptionOfTheHelpAndNoOther) {
@@ -112,6 +115,8 @@ TEST(CliChoicesProgram, ColumnsAndOptionsApplyWhereTheTableSays) {
     }
     // An option with "when" is taken with the values it names and refused with the others.
     TemporaryFile formats;
+    // No formats; as a person list (--people), a header row alone.
+    formats.Write("# kavrino formats\n");
     const auto samples = SampleValues(formats.Path());
     for (const auto& option : choices["options"]) {
         if (!option.contains("when") || option["when"]["values"].empty()) continue;

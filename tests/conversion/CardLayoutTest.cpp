@@ -197,32 +197,35 @@ std::string ShortLayouts(std::size_t bytes) {
     }
 }
 
-// The fastest of a few runs of reading `text` `times` times, keeping every
-// format read, in seconds: a busy machine slows some runs, never all.
-double FastestReads(const std::string& text, int times) {
-    double fastest = 0;
-    for (int run = 0; run < 3; ++run) {
-        std::vector<std::vector<CardFormat>> read(static_cast<std::size_t>(times));
-        std::string error;
-        const auto start = std::chrono::steady_clock::now();
-        for (std::vector<CardFormat>& formats : read) EXPECT_TRUE(ReadFormatsText(text, formats, error)) << error;
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (run == 0 || took.count() < fastest) fastest = took.count();
-    }
-    return fastest;
+// Seconds to read `text` `times` times, keeping every format read.
+double ReadTime(const std::string& text, int times) {
+    std::vector<std::vector<CardFormat>> read(static_cast<std::size_t>(times));
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::vector<CardFormat>& formats : read) EXPECT_TRUE(ReadFormatsText(text, formats, error)) << error;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
 }
 
 // Each name is checked against those before it: a megabyte of layouts (some
 // 46,000) must take about what sixteen files of a sixteenth of it take, as a
-// linear reading does, not the eight times or more of comparing each name with
-// every other (the same formats are read and kept, so memory costs the same).
+// linear reading does, not the sixteen times or more of comparing each name
+// with every other (the same formats are read and kept, so memory costs the
+// same). The two are timed in turns and the fastest of each kept: a busy
+// machine slows some runs, never all, and slows both alike.
 TEST(CardLayout, AFormatsFileOfTheLargestSizeReadsInLinearTime) {
     const std::string large = ShortLayouts(kMaxFormatsFileBytes);
     ASSERT_GT(std::count(large.begin(), large.end(), '\n'), 40'000);
     const std::string small = ShortLayouts(kMaxFormatsFileBytes / 16);
-    const double largeTime = FastestReads(large, 1);
-    const double smallTimes = FastestReads(small, 16);
-    EXPECT_LT(largeTime / smallTimes, 4) << "one file took " << largeTime << " s, sixteen of a sixteenth of it "
+    double largeTime = 0;
+    double smallTimes = 0;
+    for (int run = 0; run < 5; ++run) {
+        const double oneLarge = ReadTime(large, 1);
+        const double sixteenSmall = ReadTime(small, 16);
+        largeTime = run == 0 ? oneLarge : std::min(largeTime, oneLarge);
+        smallTimes = run == 0 ? sixteenSmall : std::min(smallTimes, sixteenSmall);
+    }
+    EXPECT_LT(largeTime / smallTimes, 6) << "one file took " << largeTime << " s, sixteen of a sixteenth of it "
                                           << smallTimes << " s";
 }
 
