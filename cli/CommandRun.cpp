@@ -92,9 +92,7 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
     if (chosen.listFormats) {
         // --layout's format is listed after the others, to see it as Kavrino reads it.
         if (!chosen.layout.empty()) {
-            std::vector<CardFormat> listed(catalog->All().size() - BuiltInFormats().size());
-            std::transform(catalog->All().begin() + static_cast<std::ptrdiff_t>(BuiltInFormats().size()),
-                           catalog->All().end(), listed.begin(), [](const CardFormat* format) { return *format; });
+            std::vector<CardFormat> listed(catalog->Own().begin(), catalog->Own().end());
             listed.push_back(*parsedLayout);
             catalog = std::make_shared<const FormatCatalog>(std::move(listed));
         }

@@ -442,4 +442,8 @@ const CardFormat* FormatCatalog::Find(std::string_view name) const {
     return FindCardFormat(name);
 }
 
+bool FormatCatalog::IsOwn(const CardFormat& format) const {
+    return std::any_of(own_.begin(), own_.end(), [&](const CardFormat& own) { return &own == &format; });
+}
+
 }  // namespace kavrino

@@ -59,6 +59,10 @@ public:
 
     [[nodiscard]] std::span<const CardFormat* const> All() const { return all_; }
     [[nodiscard]] const CardFormat* Find(std::string_view name) const;
+    // The user's own formats, in the order given, and whether a format of
+    // this catalog is one of them rather than built in.
+    [[nodiscard]] std::span<const CardFormat> Own() const { return own_; }
+    [[nodiscard]] bool IsOwn(const CardFormat& format) const;
 
 private:
     std::vector<CardFormat> own_;

@@ -240,6 +240,13 @@ TEST(CardLayout, ACatalogFindsBuiltInAndOwnFormats) {
     EXPECT_EQ(catalog.Find("nothing"), nullptr);
     EXPECT_EQ(catalog.All().back()->id, "Site-7");
     EXPECT_EQ(catalog.All().size(), BuiltInFormats().size() + 1);
+    ASSERT_EQ(catalog.Own().size(), 1U);
+    EXPECT_EQ(catalog.Own().front().id, "Site-7");
+    EXPECT_TRUE(catalog.IsOwn(*catalog.Find("site-7")));
+    EXPECT_FALSE(catalog.IsOwn(H10301Format()));
+    // A format of the same text held elsewhere is not this catalog's.
+    CardFormat copy = catalog.Own().front();
+    EXPECT_FALSE(catalog.IsOwn(copy));
 }
 
 // Candidates that pass come first, then by confidence, then in table order;
