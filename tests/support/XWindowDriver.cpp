@@ -89,6 +89,26 @@ bool NextEvent(Display* display, XEvent& event, Clock::time_point deadline) {
     return true;
 }
 
+// A window may go away between its MapNotify and the requests made about it
+// (a short-lived helper window of the toolkit): Xlib's own handler would end
+// this program at the BadWindow that follows. The error is kept instead, and
+// the request's answer read as "no such window".
+int lastXError = Success;
+int KeepXError(Display* /*display*/, XErrorEvent* error) {
+    lastXError = error->error_code;
+    return 0;
+}
+
+// True while `window` exists and is mapped; false for one that has gone.
+bool StillMapped(Display* display, Window window) {
+    XSync(display, False);
+    lastXError = Success;
+    XWindowAttributes attributes{};
+    const Status got = XGetWindowAttributes(display, window, &attributes);
+    XSync(display, False);
+    return got != 0 && lastXError == Success && attributes.map_state != IsUnmapped;
+}
+
 std::optional<long> WindowPid(Display* display, Window window) {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Atom type = None;
@@ -157,6 +177,7 @@ int main(int argc, char** argv) {
     }
     // Without a window manager every top-level window is a child of the root:
     // its MapNotify arrives here.
+    XSetErrorHandler(KeepXError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
@@ -182,6 +203,10 @@ int main(int argc, char** argv) {
             return Fail(child, "timed out waiting for the window");
         }
         if (event.type != MapNotify || event.xmap.override_redirect) {
+            continue;
+        }
+        // One that has gone again since is not the program's window.
+        if (!StillMapped(display, event.xmap.window)) {
             continue;
         }
         // A window of some other client (none is expected on a private display) is skipped.

@@ -7,15 +7,13 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { test } = require("node:test");
 
+const { runNative } = require("./native-cli.cjs");
 const { freshPageEachTest } = require("./page-harness.cjs");
-
-const Native = process.env.KAVRINO_NATIVE_CLI;
 
 const pages = freshPageEachTest();
 
@@ -24,7 +22,7 @@ function nativeRun(args, input, files) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-worker-"));
   try {
     for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), text);
-    const result = spawnSync(Native, args, { input, cwd: folder, maxBuffer: 1 << 26 });
+    const result = runNative(args, { input, folder });
     return { status: result.status, output: result.stdout.toString("latin1"), reports: result.stderr.toString("latin1") };
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });

@@ -6,7 +6,6 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const { spawn, spawnSync } = require("node:child_process");
 const crypto = require("node:crypto");
 const fs = require("node:fs");
 const os = require("node:os");
@@ -17,8 +16,7 @@ const { test } = require("node:test");
 const { PatienceMs, SiteFolder, batchEnded, formReady, freshPageEachTest, launch, withLastSeen } =
   require("./page-harness.cjs");
 const { siteChoices } = require("./cli-choices.cjs");
-
-const Native = process.env.KAVRINO_NATIVE_CLI;
+const { runNative, streamNative } = require("./native-cli.cjs");
 
 const pages = freshPageEachTest();
 let page;
@@ -28,7 +26,7 @@ async function openPage() {
 }
 
 function nativeOutput(args, input, cwd) {
-  const result = spawnSync(Native, args, { input, cwd, maxBuffer: 1 << 28 });
+  const result = runNative(args, { input, folder: cwd });
   return { status: result.status, stdout: result.stdout, stderr: result.stderr.toString("utf8") };
 }
 
@@ -339,16 +337,10 @@ function junkBytes(size, seed) {
 
 // A hash of what a native run writes, without holding it.
 function nativeHash(args, input) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(Native, args, { stdio: ["pipe", "pipe", "ignore"] });
-    const hash = crypto.createHash("sha256");
-    let bytes = 0;
-    child.stdout.on("data", (chunk) => { hash.update(chunk); bytes += chunk.length; });
-    child.on("error", reject);
-    child.on("close", (status) => resolve({ status, bytes, hash: hash.digest("hex") }));
-    child.stdin.on("error", () => {});
-    child.stdin.end(input);
-  });
+  const hash = crypto.createHash("sha256");
+  let bytes = 0;
+  return streamNative(args, input, (chunk) => { hash.update(chunk); bytes += chunk.length; })
+    .then(({ status }) => ({ status, bytes, hash: hash.digest("hex") }));
 }
 
 test("a 100 MB file that is not text: said at once, the page usable, kavrino-cli's own rows", async () => {

@@ -4,22 +4,19 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const { spawnSync } = require("node:child_process");
 const { test } = require("node:test");
 
 const { cliChoices } = require("./cli-choices.cjs");
+const { Native, runNative, runProgram } = require("./native-cli.cjs");
 
-const Native = process.env.KAVRINO_NATIVE_CLI;
 const Wasm = process.env.KAVRINO_WASM_CLI;
 const Node = process.execPath;
 
+// A run that reads no input (--help, --list-formats, a usage error) may end
+// before its input is written: runProgram takes that as the program's right.
 function run(program, args, input) {
-  const command = program === Wasm ? [Node, ["--no-experimental-fetch", Wasm, ...args]] : [Native, args];
-  const result = spawnSync(command[0], command[1], { input, maxBuffer: 1 << 28 });
-  // A run that reads no input (--help, --list-formats, a usage error) may end
-  // before its input is written: that is the program's right, not a fault.
-  if (result.error?.code !== "EPIPE") assert.equal(result.error, undefined, String(result.error));
-  return { status: result.status, stdout: result.stdout, stderr: result.stderr };
+  return program === Wasm ? runProgram(Node, ["--no-experimental-fetch", Wasm, ...args], { input })
+    : runNative(args, { input });
 }
 
 // The same status, bytes out and reports from both programs.

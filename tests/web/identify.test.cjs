@@ -4,13 +4,12 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const { spawnSync } = require("node:child_process");
 const path = require("node:path");
 const { test } = require("node:test");
 
+const { runNative } = require("./native-cli.cjs");
 const { PatienceMs, freshPageEachTest, launch, withLastSeen, formReady } = require("./page-harness.cjs");
 
-const Native = process.env.KAVRINO_NATIVE_CLI;
 const ScreenshotFolder = process.env.KAVRINO_WEB_SCREENSHOTS;
 const Columns = ["read_as", "format", "confidence", "fc", "cn", "frame", "parity", "wg34", "wg26"];
 
@@ -66,9 +65,8 @@ const bitsOf = (hex, bits) => BigInt(`0x${hex}`).toString(2).padStart(bits, "0")
 
 // The native CLI's rows for one line; numbers kept as their digits.
 function nativeRows(line) {
-  const result = spawnSync(Native, ["--from", "auto", "--format", "jsonl", "--columns", Columns.join(",")],
+  const result = runNative(["--from", "auto", "--format", "jsonl", "--columns", Columns.join(",")],
     { input: `${line}\n` });
-  assert.equal(result.error, undefined, String(result.error));
   return result.stdout.toString().split("\n").filter(Boolean)
     .map((row) => JSON.parse(row.replace(/":(\d+)([,}])/g, '":"$1"$2')));
 }
@@ -317,7 +315,7 @@ test("offline after one visit, the panel still reads a card", async () => {
 
 // The native kavrino-cli's row for numbers read in one format.
 function nativeFcCn(format, numbers) {
-  const result = spawnSync(Native, ["--from", "fc-cn", "--wiegand", format, "--format", "jsonl", "--columns",
+  const result = runNative(["--from", "fc-cn", "--wiegand", format, "--format", "jsonl", "--columns",
     "format,fc,cn,frame,parity,wg34,wg26"], { input: `${numbers.join("/")}\n` });
   assert.equal(result.status, 0, result.stderr.toString());
   return JSON.parse(result.stdout.toString().replace(/":(\d+)([,}])/g, '":"$1"$2'));

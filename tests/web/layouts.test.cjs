@@ -7,15 +7,13 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { after, before, test } = require("node:test");
 
+const { runNative } = require("./native-cli.cjs");
 const { launch, serveSite, withLastSeen } = require("./page-harness.cjs");
-
-const Native = process.env.KAVRINO_NATIVE_CLI;
 const H10301Line = "bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25";
 // A layout no built-in format has: 30 bits, a 12-bit facility.
 const Own30Line = "bits=30 fc=2-13 cn=14-29 even=1:2-15 odd=30:16-29";
@@ -51,7 +49,7 @@ const temporary = (name, content) => {
 
 // The native CLI's message after its "kavrino-cli: OPTION: " prefix.
 function nativeError(args, prefix) {
-  const result = spawnSync(Native, args, { input: "" });
+  const result = runNative(args);
   assert.equal(result.status, 2, `kavrino-cli ${args.join(" ").slice(0, 80)} should refuse it`);
   const first = result.stderr.toString().split("\n")[0];
   assert.ok(first.startsWith(prefix), first);
@@ -87,7 +85,7 @@ async function customReadings(page, line) {
 
 // The native CLI's readings of `line` in the formats file's format `id`.
 function nativeReadings(formatsFile, id, line) {
-  const result = spawnSync(Native, ["--formats-file", formatsFile, "--from", "auto", "--format", "jsonl",
+  const result = runNative(["--formats-file", formatsFile, "--from", "auto", "--format", "jsonl",
     "--columns", "format,fc,cn,parity,frame"], { input: `${line}\n` });
   return result.stdout.toString().split("\n").filter(Boolean).map((row) => JSON.parse(row))
     .filter((row) => row.format === id)
@@ -296,7 +294,7 @@ test("export is a formats file the native kavrino-cli reads; import reads one ba
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#LayoutExport")]);
     const exported = temporary("exported.txt", "");
     await download.saveAs(exported);
-    const listed = spawnSync(Native, ["--formats-file", exported, "--list-formats", "--format", "jsonl"]);
+    const listed = runNative(["--formats-file", exported, "--list-formats", "--format", "jsonl"]);
     assert.equal(listed.status, 0, listed.stderr.toString());
     const rows = listed.stdout.toString().trim().split("\n").map((row) => JSON.parse(row)).slice(-2);
     assert.deepEqual(rows.map((row) => [row.id, row.label, row.confidence]),

@@ -5,19 +5,17 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const { test } = require("node:test");
 
+const { runNative } = require("./native-cli.cjs");
 const { PatienceMs, freshPageEachTest, launch, withLastSeen, formReady } = require("./page-harness.cjs");
-
-const Native = process.env.KAVRINO_NATIVE_CLI;
 
 const pages = freshPageEachTest();
 
 // Sample lines of a built-in format, "FRAME FC/CN", made by the native CLI.
 function samplesOf(format, pairs) {
-  const result = spawnSync(Native, ["--wiegand", format, "--from", "fc-cn", "--format", "jsonl", "--columns", "frame,fc,cn",
+  const result = runNative(["--wiegand", format, "--from", "fc-cn", "--format", "jsonl", "--columns", "frame,fc,cn",
     ...pairs]);
   assert.equal(result.status, 0, result.stderr.toString());
   return result.stdout.toString().split("\n").filter(Boolean).map((line) => JSON.parse(line))
@@ -28,8 +26,8 @@ const FourH10301 = samplesOf("H10301", ["123/4567", "1/2", "200/65535", "77/3133
 
 // The native kavrino-cli --learn's answer, in the shape the panel's items carry it.
 function nativeLearn(samples, bits) {
-  const result = spawnSync(Native, ["--learn", "--format", "jsonl", ...(bits ? ["--bits", bits] : [])], { input: samples });
-  assert.equal(result.error, undefined, String(result.error));
+  // It may refuse the samples before it has read them all: runNative allows that.
+  const result = runNative(["--learn", "--format", "jsonl", ...(bits ? ["--bits", bits] : [])], { input: samples });
   const rows = result.stdout.toString().split("\n").filter(Boolean).map((line) => JSON.parse(line)).map((row) => ({
     rank: String(row.rank), format: row.format, parity: row.parity, layout: row.layout, explains: String(row.explains),
     unexplained: String(row.unexplained),

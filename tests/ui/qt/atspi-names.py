@@ -10,22 +10,36 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 
 def find_application(name, deadline):
-    """The application once it has a window, and what the bus showed last."""
+    """The application once it has a window, and what the bus showed last.
+
+    The bus is asked anew on each try. An application listed may be gone, or
+    not answer yet, by the time it is asked its name (one starting up on a
+    busy machine): that try is over, not the wait.
+    """
     seen = []
     while True:
-        desktop = Atspi.get_desktop(0)
         seen = []
-        for index in range(desktop.get_child_count()):
-            application = desktop.get_child_at_index(index)
-            if application is None:
-                continue
-            seen.append(f"{application.get_name()!r} with {application.get_child_count()} windows")
-            if application.get_name() == name and application.get_child_count() > 0:
-                return application, seen
+        try:
+            desktop = Atspi.get_desktop(0)
+            for index in range(desktop.get_child_count()):
+                application = desktop.get_child_at_index(index)
+                if application is None:
+                    continue
+                try:
+                    application_name = application.get_name()
+                    windows = application.get_child_count()
+                except GLib.Error as error:
+                    seen.append(f"one that did not answer ({error.message})")
+                    continue
+                seen.append(f"{application_name!r} with {windows} windows")
+                if application_name == name and windows > 0:
+                    return application, seen
+        except GLib.Error as error:
+            seen.append(f"a bus that did not answer ({error.message})")
         if time.monotonic() >= deadline:
             return None, seen
         time.sleep(0.1)
@@ -41,6 +55,9 @@ def walk(node, lines):
 
 def main():
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
+    # A call to the application may take a busy machine's time: libatspi's
+    # own bound for one is 800 ms (15 s in an application's first 15 s).
+    Atspi.set_timeout(int(seconds * 1000), int(seconds * 1000))
     application, seen = find_application(sys.argv[1], time.monotonic() + seconds)
     if application is None:
         print(f"no application named {sys.argv[1]!r} with a window on the accessibility bus after {seconds:g} s;"
