@@ -1015,6 +1015,9 @@ bool ReadLearnSample(std::string_view line, int frameBits, LearnSample& sample, 
         error = Fill(kErrorSampleTooLong, {Number(std::uint64_t{kMaxSampleLength}), Number(std::uint64_t{line.size()})});
         return false;
     }
+    // As a Chinese input method types it: full-width forms read as ASCII.
+    std::string narrowed;
+    if (NarrowWideForms(line, narrowed)) line = narrowed;
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
     const std::size_t blank = std::min(line.find_first_of(" \t"), line.size());
