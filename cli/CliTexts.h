@@ -283,8 +283,9 @@ inline constexpr std::string_view kHelpColumns =
     "frame26, frame34, note (default: all but reading; reading is added with --all-readings); with --from frame "
     "or fc-cn also format, bits, fc, cn, frame, frame_bin, parity, confidence, fields (every field as name=value), "
     "layout (the format's layout line) (default: input, format, bits, fc, cn, frame, parity, wg34, wg26, note; "
-    "the card columns are empty but in H10301 and H10306 rows); with --from auto also read_as (default: input, "
-    "read_as, format, confidence, fc, cn, frame, parity, wg34, wg26, note)";
+    "the card columns are empty but in H10301 and H10306 rows); with --from auto also read_as and verdict (the "
+    "line's verdict) (default: input, verdict, read_as, format, confidence, fc, cn, frame, parity, frame34, wg34, "
+    "wg26, note)";
 inline constexpr std::string_view kHelpFormat =
     "Output: table (aligned, with a header; for a terminal: control characters shown as \\x1B and the like, a "
     "cell longer than {} characters, a note or error longer than {}, shortened in the middle with an ellipsis), "

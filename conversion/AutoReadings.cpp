@@ -48,21 +48,8 @@ void AddReason(AutoReading& reading, AutoReasonKind kind, std::vector<std::strin
     reading.reasons.push_back(AutoReason{kind, std::move(values)});
 }
 
-// The check's verdict as reasons: passes, or each failing bit.
 void AddChecksReasons(AutoReading& reading, const FormatReading& frame) {
-    const CardFormat& format = *frame.format;
-    if (frame.wrongChecks == 0) {
-        if (!format.parity.empty())
-            AddReason(reading, AutoReasonKind::ParityOk);
-        else
-            AddReason(reading, format.fixed.empty() ? AutoReasonKind::AnyFrameFits : AutoReasonKind::FixedBitsOk);
-        return;
-    }
-    for (std::size_t check = 0; check < CheckCount(format); ++check)
-        if ((frame.wrongChecks & (std::uint64_t{1} << check)) != 0)
-            AddReason(reading,
-                      check < format.parity.size() ? AutoReasonKind::ParityBitWrong : AutoReasonKind::FixedBitWrong,
-                      {std::to_string(CheckPosition(format, check))});
+    for (AutoReason& reason : ChecksReasons(frame)) reading.reasons.push_back(std::move(reason));
 }
 
 // A reading's evidence, the groups it is ranked in (RankReadings' rule).
@@ -382,6 +369,22 @@ bool IsChecked(const AutoReading& reading) {
 }
 
 }  // namespace
+
+// The check's verdict as reasons: passes, or each failing bit.
+std::vector<AutoReason> ChecksReasons(const FormatReading& frame) {
+    const CardFormat& format = *frame.format;
+    if (frame.wrongChecks == 0) {
+        if (!format.parity.empty()) return {AutoReason{AutoReasonKind::ParityOk, {}}};
+        return {AutoReason{format.fixed.empty() ? AutoReasonKind::AnyFrameFits : AutoReasonKind::FixedBitsOk, {}}};
+    }
+    std::vector<AutoReason> reasons;
+    for (std::size_t check = 0; check < CheckCount(format); ++check)
+        if ((frame.wrongChecks & (std::uint64_t{1} << check)) != 0)
+            reasons.push_back(AutoReason{
+                check < format.parity.size() ? AutoReasonKind::ParityBitWrong : AutoReasonKind::FixedBitWrong,
+                {std::to_string(CheckPosition(format, check))}});
+    return reasons;
+}
 
 std::string_view AutoReasonKey(AutoReasonKind kind) {
     switch (kind) {

@@ -84,6 +84,10 @@ struct AutoReason {
 // The kind as a key for a front-end's table of texts: "wg34", "printedDisagree", ...
 [[nodiscard]] std::string_view AutoReasonKey(AutoReasonKind kind);
 
+// What a frame's checks say of it, as reasons: parity ok, fixed bits ok,
+// nothing checks it, or each failing bit.
+[[nodiscard]] std::vector<AutoReason> ChecksReasons(const FormatReading& frame);
+
 // The reasons in English, as kavrino-cli writes them: "parity ok; decimal digits read as hex".
 [[nodiscard]] std::string ReasonsInWords(const std::vector<AutoReason>& reasons);
 
