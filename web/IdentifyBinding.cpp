@@ -357,7 +357,8 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify() {
     out += "]}";
 }
 
-// The formats, for the panel's picker: [{"id":...,"label":...,"fields":[{"name","word","max"}...]}...].
+// The formats, for the panel's picker: [{"id","label","model"?,"custom"?,"bits",
+// "fields":[{"name","word","max","length"}...]}...].
 EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
     std::string& out = State().json;
     out = "[";
@@ -366,7 +367,11 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
         out += "{\"id\":";
         AppendString(out, format->id);
         AppendMember(out, "label", format->label.empty() ? format->id : format->label);
-        if (!IsBuiltIn(*format)) out += ",\"custom\":true";
+        if (IsBuiltIn(*format))
+            AppendMember(out, "model", ModelOf(*format));
+        else
+            out += ",\"custom\":true";
+        out += ",\"bits\":" + std::to_string(format->bits);
         out += ",\"fields\":[";
         for (std::size_t i = 0; i < format->fields.size(); ++i) {
             if (i > 0) out += ',';
@@ -374,6 +379,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
             AppendString(out, FieldRoleName(format->fields[i]));
             AppendMember(out, "word", format->fields[i].word);
             AppendMember(out, "max", std::to_string(FieldMax(format->fields[i])));
+            out += ",\"length\":" + std::to_string(format->fields[i].length);
             out += '}';
         }
         out += "]}";

@@ -46,7 +46,10 @@
     try { localStorage.setItem(LanguageKey, language); } catch { /* private mode: for this visit only */ }
     applyLanguage();
     show();
-    if (formats.length) drawEncodeFields();
+    if (formats.length) {
+      nameFormats();
+      drawEncodeFields();
+    }
     document.dispatchEvent(new CustomEvent("kavrino-language", { detail: language }));
   });
   applyLanguage();
@@ -367,17 +370,22 @@
 
   self.KavrinoIdentify = { strip, readingItem, reasonsInWords };
 
+  // Each format named as a reading of it is, in the language chosen.
+  const nameFormats = () => formats.forEach((format, index) => {
+    encodeFormat.options[index].textContent = title(format).textContent;
+  });
+
   // The formats of the picker: the built-in ones, then the user's own (layouts.js).
   function loadFormats() {
     const chosen = encodeFormat.value;
     core._kavrino_identify_formats();
     formats = answer();
     encodeFormat.replaceChildren(...formats.map((format) => {
-      const option = element("option", "", format.label);
+      const option = element("option");
       option.value = format.id;
-      if (!format.custom) option.lang = "en";
       return option;
     }));
+    nameFormats();
     if (formats.some((format) => format.id === chosen)) encodeFormat.value = chosen;
     drawEncodeFields();
   }

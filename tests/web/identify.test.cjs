@@ -335,6 +335,8 @@ test("English for an English browser, Chinese after the switch, remembered; the 
     assert.match(await page.textContent("#IdentifyResults > li:first-child .check-words"),
       /^bit 1 = 1: even parity over bits 2–13: \d+ ones → ok$/);
     assert.equal(await page.textContent("label[for=EncodeField-fc]"), "facility (0 to 255)");
+    const h10301 = () => page.$eval("#EncodeFormat option[value=H10301]", (option) => option.textContent);
+    assert.equal(await h10301(), "H10301 26-bit, facility 8 + card 16");
     assert.equal(await page.textContent("#LanguageSwitch"), "中文");
     assert.equal(await page.getAttribute("#LanguageSwitch", "lang"), "zh-CN");
 
@@ -342,6 +344,7 @@ test("English for an English browser, Chinese after the switch, remembered; the 
     assert.equal(await page.getAttribute("#Identify", "lang"), "zh-CN");
     assert.equal(await page.textContent("#IdentifyHeading"), "识别卡号");
     assert.equal(await page.textContent("label[for=EncodeField-fc]"), "设施码 (0 到 255)");
+    assert.equal(await h10301(), "H10301 26位：设施码 8 位 + 卡号 16 位");
     readings = await shownFor(page, "2F623AE");
     assert.match(readings[0].text, /校验通过/);
     assert.equal(await page.textContent("#LanguageSwitch"), "English");
@@ -451,6 +454,9 @@ test("the other way: a format's numbers make the frame kavrino-cli --from fc-cn 
     assert.equal(await page.getAttribute("#EncodeField-cn", "aria-invalid"), null, typed);
   }
   assert.match(await page.textContent("label[for=EncodeField-fc]"), /0 到 255/);
+  // The picker names the formats as the readings do.
+  assert.equal(await page.$eval("#EncodeFormat option[value=H10301]", (option) => option.textContent),
+    "H10301 26位：设施码 8 位 + 卡号 16 位");
   // Past 64 bits, for the one field that holds 64.
   await page.selectOption("#EncodeFormat", "RAW64");
   await page.fill("#EncodeField-cn", "18446744073709551616");
