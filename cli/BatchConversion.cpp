@@ -89,10 +89,17 @@ bool RowConverter::ConvertAutoRows(std::string_view text, std::string_view where
     const FormatCatalog& catalog = options_.formats.catalog != nullptr ? *options_.formats.catalog : BuiltInCatalog();
     const bool passed = ReadEveryWay(text, catalog, autoReadings_, formatError_);
     if (autoReadings_.empty()) return Fail(text, formatError_, whereKind, whereNumber, out, reports);
+    texts_.verdict = ReasonsInWords(LineVerdict(autoReadings_));
     for (const AutoReading& reading : autoReadings_) {
         if (reading.frame) {
             // The reading's own note says why it ranks there.
             builder_.BuildFormat(*reading.frame, options_.topByte, texts_, false);
+            // A printed line's WG34 number is whole, beyond its H10301 frame's three bytes.
+            if (reading.kind == AutoReadKind::Printed) {
+                builder_.Build(*reading.card, read_, texts_);
+                texts_.cardKnown = true;
+                if (!reading.consistent) texts_.parity = texts::kParityPrintedDisagree;
+            }
         } else {
             CardValue value = *reading.card;
             if (!value.topByteKnown && options_.topByte)
@@ -109,6 +116,7 @@ bool RowConverter::ConvertAutoRows(std::string_view text, std::string_view where
         formatter_.Row(RowView{text, {}, &texts_, {}}, out);
     }
     texts_.readAs = {};
+    texts_.verdict.clear();
     if (!passed) ReportFailure(formatError_, whereKind, whereNumber, reports);
     return passed;
 }

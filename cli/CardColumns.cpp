@@ -48,13 +48,18 @@ std::optional<Column> ColumnFromName(std::string_view name) {
         if (ColumnName(column) == name) return column;
     for (const Column column : kFormatColumns)
         if (ColumnName(column) == name) return column;
-    if (ColumnName(Column::ReadAs) == name) return Column::ReadAs;
+    for (const Column column : kAutoColumns)
+        if (ColumnName(column) == name) return column;
     return std::nullopt;
+}
+
+bool IsAutoColumn(Column column) {
+    return std::find(kAutoColumns.begin(), kAutoColumns.end(), column) != kAutoColumns.end();
 }
 
 bool IsFormatColumn(Column column) {
     return std::find(kFormatColumns.begin(), kFormatColumns.end(), column) != kFormatColumns.end() ||
-           column == Column::ReadAs;
+           IsAutoColumn(column);
 }
 
 bool IsCardValueColumn(Column column) {
@@ -67,8 +72,9 @@ std::vector<Column> DefaultFormatColumns() {
 }
 
 std::vector<Column> DefaultAutoColumns() {
-    return {Column::Input, Column::ReadAs, Column::Format, Column::Confidence, Column::Fc,   Column::Cn,
-            Column::Frame, Column::Parity, Column::Wg34,   Column::Wg26,       Column::Note};
+    return {Column::Input, Column::Verdict, Column::ReadAs, Column::Format, Column::Confidence, Column::Fc,
+            Column::Cn,    Column::Frame,   Column::Parity, Column::Frame34, Column::Wg34,      Column::Wg26,
+            Column::Note};
 }
 
 std::vector<Column> DefaultColumns(bool withReading) {

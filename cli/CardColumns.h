@@ -21,7 +21,7 @@ namespace kavrino::cli {
 
 enum class Column {
     Input, Reading, Wg34, Hex, Wg26, Facility, Card, Wg26Hex, Frame26, Frame34, Note,
-    Format, Bits, Fc, Cn, Frame, FrameBin, Parity, Confidence, Fields, Layout, ReadAs
+    Format, Bits, Fc, Cn, Frame, FrameBin, Parity, Confidence, Fields, Layout, ReadAs, Verdict
 };
 
 // Every column of a card, in the default order.
@@ -33,6 +33,10 @@ inline constexpr std::array kAllColumns = {Column::Input,    Column::Reading, Co
 inline constexpr std::array kFormatColumns = {Column::Format, Column::Bits,     Column::Fc,         Column::Cn,
                                               Column::Frame,  Column::FrameBin, Column::Parity,     Column::Confidence,
                                               Column::Fields, Column::Layout};
+
+// The columns of --from auto alone: how each reading was read, the line's verdict.
+inline constexpr std::array kAutoColumns = {Column::ReadAs, Column::Verdict};
+[[nodiscard]] bool IsAutoColumn(Column column);
 
 // Which columns a run may ask for: a card's, also a format's (--from frame,
 // fc-cn), also how each reading was read (--from auto).
@@ -67,6 +71,7 @@ enum class ColumnSet { Card, Format, Auto };
         case Column::Fields: return texts::kColumnFields;
         case Column::Layout: return texts::kColumnLayout;
         case Column::ReadAs: return texts::kColumnReadAs;
+        case Column::Verdict: return texts::kColumnVerdict;
     }
     return texts::kColumnInput;
 }
@@ -107,6 +112,7 @@ struct CardTexts {
     std::string fields;    // "fc=123 cn=4567"
     std::string_view layout;
     std::string_view readAs;  // --from auto: how the line was read
+    std::string verdict;      // --from auto: the line's verdict
     const CardFormat* formatOf = nullptr;  // the row's format, for the fields as data
     FieldValues fieldValues{};
     bool cardKnown = true;

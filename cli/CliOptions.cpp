@@ -71,7 +71,7 @@ std::vector<OptionValue> ColumnValues() {
     };
     for (const Column column : kAllColumns) add(column, ColumnSet::Card);
     for (const Column column : kFormatColumns) add(column, ColumnSet::Format);
-    add(Column::ReadAs, ColumnSet::Auto);
+    for (const Column column : kAutoColumns) add(column, ColumnSet::Auto);
     return values;
 }
 

@@ -68,6 +68,7 @@ inline constexpr std::string_view kColumnConfidence = "confidence";
 inline constexpr std::string_view kColumnFields = "fields";
 inline constexpr std::string_view kColumnLayout = "layout";
 inline constexpr std::string_view kColumnReadAs = "read_as";
+inline constexpr std::string_view kColumnVerdict = "verdict";
 inline constexpr std::string_view kColumnError = "error";
 
 // Reading tags.
@@ -127,6 +128,8 @@ inline constexpr std::string_view kErrorFixedBit = "fixed bit {} is wrong (alway
 
 // The parity column.
 inline constexpr std::string_view kParityOk = "ok";
+// The parity column of a printed line whose numbers disagree.
+inline constexpr std::string_view kParityPrintedDisagree = "numbers disagree";
 
 // --list-formats: the label, then the id (and aliases) and length; each field
 // with its bits and range; the parity bits in the order they are computed.
@@ -280,8 +283,9 @@ inline constexpr std::string_view kHelpColumns =
     "frame26, frame34, note (default: all but reading; reading is added with --all-readings); with --from frame "
     "or fc-cn also format, bits, fc, cn, frame, frame_bin, parity, confidence, fields (every field as name=value), "
     "layout (the format's layout line) (default: input, format, bits, fc, cn, frame, parity, wg34, wg26, note; "
-    "the card columns are empty but in H10301 and H10306 rows); with --from auto also read_as (default: input, "
-    "read_as, format, confidence, fc, cn, frame, parity, wg34, wg26, note)";
+    "the card columns are empty but in H10301 and H10306 rows); with --from auto also read_as and verdict (the "
+    "line's verdict) (default: input, verdict, read_as, format, confidence, fc, cn, frame, parity, frame34, wg34, "
+    "wg26, note)";
 inline constexpr std::string_view kHelpFormat =
     "Output: table (aligned, with a header; for a terminal: control characters shown as \\x1B and the like, a "
     "cell longer than {} characters, a note or error longer than {}, shortened in the middle with an ellipsis), "
@@ -305,12 +309,18 @@ inline constexpr std::string_view kHelpFooter =
     "after \"--\".\n\n"
     "With --from frame and no --wiegand, each line gives one row for each card format its length fits (d hex "
     "digits: 4d-3 to 4d bits; 0b and N digits: N bits; --bits N: N bits), each with its parity verdict; the line "
-    "fails only when none passes. Candidates are ranked: those whose parity (and fixed) bits pass before those "
-    "that fail; then by confidence: verified (a public frame with its printed numbers decodes), documented (two "
-    "public sources agree), reference (one source), your own; then in the table's order, the most common first; "
-    "a format with no parity bit at all comes last among those that pass (\"no parity: any frame of this length "
-    "fits\"). With --from auto the readings of a line are ranked the same way, those that are exact and "
-    "consistent first. In jsonl, bits, fc, cn and the fields are numbers.\n\n"
+    "fails only when none passes. Candidates are ranked by one rule: those whose checks (parity and fixed bits) "
+    "pass; then those whose checks fail, fewest failing bits first; then those that nothing checks, a format with "
+    "neither parity nor fixed bits (\"no parity: any frame of this length fits\"); within each, by confidence: "
+    "verified (a public frame with its printed numbers decodes), documented (two public sources agree), "
+    "reference (one source), your own; then in the table's order, the most common first. With --from auto the "
+    "readings of a line are ranked by the same rule (a printed line whose numbers disagree fails one check), "
+    "those that are exact first within each; the verdict column gives the line's verdict (\"H10301: parity ok\", "
+    "or \"no format's checks pass; nearest: H10301, bit 26 fails\"). When no format's checks pass as read, the "
+    "frame is also read as other readers send it (read backwards: bytes or bits reversed; D0/D1 swapped: bits "
+    "inverted), and those that then pass are listed after the rest; --all-readings does the same with --from "
+    "frame. Full-width characters and the ideographic space, as a Chinese input method types them, read as "
+    "ASCII with --from auto and in --learn's samples. In jsonl, bits, fc, cn and the fields are numbers.\n\n"
     "Exit status: 0 all cards converted, 1 some card failed (or input/output failed), 2 usage error.";
 
 }  // namespace kavrino::cli::texts

@@ -20,8 +20,10 @@ std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::s
         }
     }
     if (allowed == ColumnSet::Auto) {
-        known += ',';
-        known += ColumnName(Column::ReadAs);
+        for (const Column each : kAutoColumns) {
+            known += ',';
+            known += ColumnName(each);
+        }
     }
     std::vector<Column> columns;
     while (true) {
@@ -37,7 +39,7 @@ std::optional<std::vector<Column>> ParseColumnList(std::string_view list, std::s
                 error = fmt::format(texts::kUsageFormatColumnsNeedForm, name, known);
                 return std::nullopt;
             }
-            if (allowed != ColumnSet::Auto && *column == Column::ReadAs) {
+            if (allowed != ColumnSet::Auto && IsAutoColumn(*column)) {
                 error = fmt::format(texts::kUsageReadAsNeedsAuto, name, known);
                 return std::nullopt;
             }

@@ -118,7 +118,8 @@ std::optional<std::size_t> FastColumnText(Column column, const CardValue& value,
         case Column::Confidence:
         case Column::Fields:
         case Column::Layout:
-        case Column::ReadAs: break;
+        case Column::ReadAs:
+        case Column::Verdict: break;
     }
     return 0;
 }

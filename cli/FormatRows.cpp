@@ -140,7 +140,8 @@ bool ReadFrameRows(const FormatChoice& choice, std::string_view text, std::vecto
     }
     // Never one picked silently: all of them, ranked.
     RankReadings(rows);
-    if (rows.front().wrongChecks != 0) return Fail(error, fmt::format(texts::kErrorNoCandidatePasses, text));
+    if (std::none_of(rows.begin(), rows.end(), [](const FormatRow& row) { return row.wrongChecks == 0; }))
+        return Fail(error, fmt::format(texts::kErrorNoCandidatePasses, text));
     return true;
 }
 

@@ -255,7 +255,7 @@ std::optional<std::string_view> CellText(const RowView& row, Column column) {
     const CardTexts& card = *row.card;
     if (!card.wg34Known && IsWg34Column(column)) return std::nullopt;
     if (!card.cardKnown && IsCardValueColumn(column)) return std::nullopt;
-    if (card.format.empty() && IsFormatColumn(column) && column != Column::ReadAs) return std::nullopt;
+    if (card.format.empty() && IsFormatColumn(column) && !IsAutoColumn(column)) return std::nullopt;
     switch (column) {
         case Column::Input: return row.input;
         case Column::Reading: return row.reading;
@@ -283,6 +283,9 @@ std::optional<std::string_view> CellText(const RowView& row, Column column) {
         case Column::ReadAs:
             if (card.readAs.empty()) return std::nullopt;
             return card.readAs;
+        case Column::Verdict:
+            if (card.verdict.empty()) return std::nullopt;
+            return card.verdict;
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <tuple>
 
 #include "CardShape.h"
@@ -11,28 +12,9 @@
 namespace kavrino {
 namespace {
 
-// What the user is told: the notes of the readings, then the errors.
+// What the user is told in English: the notes of the readings, then the errors.
 constexpr std::string_view kNoteJoin = "; ";
-constexpr std::string_view kNoteWg34 = "10-digit WG34 number";
-constexpr std::string_view kNoteWg34ZeroFilled = "WG34 number, zero-filled to 10 digits";
-constexpr std::string_view kNoteWg26 = "8-digit WG26 number";
-constexpr std::string_view kNoteWg26ZeroFilled = "WG26 number, zero-filled to 8 digits";
-constexpr std::string_view kNoteHex = "4 hex bytes";
-constexpr std::string_view kNoteHexZeroFilled = "hex, zero-filled to 4 bytes";
-constexpr std::string_view kNotePrintedAgree = "printed numbers agree";
-constexpr std::string_view kNotePrintedDisagree = "printed numbers disagree: WG34 ";
-constexpr std::string_view kNotePrintedIsFacility = " is facility ";
-constexpr std::string_view kNotePrintedCard = ", card ";
-constexpr std::string_view kNotePrintedNot = ", not ";
-constexpr std::string_view kNoteFieldsFit = "the numbers fit ";
-constexpr std::string_view kNoteFieldsLeftOut = " left out, taken as 0";
 constexpr std::string_view kNoteFieldNamesJoin = ", ";
-constexpr std::string_view kNoteNoParityBits = "no parity bits";
-constexpr std::string_view kNoteParityOk = "parity ok";
-constexpr std::string_view kNoteFixedBitsOnly = "no parity; fixed bits ok";
-constexpr std::string_view kNoteParityAdded = "no parity bits in the text: the parity of ";
-constexpr std::string_view kNoteParityAddedEnd = " added";
-constexpr std::string_view kNoteDecimalAsHex = "decimal digits read as hex";
 constexpr std::string_view kErrorEmptyLine = "empty line";
 constexpr std::string_view kErrorLineTooLong = "line too long: ";
 constexpr std::string_view kErrorLineTooLongLimit = " bytes, at most ";
@@ -45,6 +27,7 @@ constexpr std::string_view kErrorReadingNoteJoin = ", ";
 constexpr std::string_view kErrorNoneConsistentEnd = ")";
 
 constexpr std::string_view kReadAsSeparator = ":";
+constexpr std::string_view kDecimalDigits = "0123456789";
 // A line quoted in an error shows this many characters at each end.
 constexpr std::size_t kQuotedLineEnds = 32;
 
@@ -61,9 +44,24 @@ std::string Quoted(std::string_view line) {
     return text;
 }
 
-void AppendNote(std::string& note, std::string_view part) {
-    if (!note.empty()) note += kNoteJoin;
-    note += part;
+void AddReason(AutoReading& reading, AutoReasonKind kind, std::vector<std::string> values = {}) {
+    reading.reasons.push_back(AutoReason{kind, std::move(values)});
+}
+
+void AddChecksReasons(AutoReading& reading, const FormatReading& frame) {
+    for (AutoReason& reason : ChecksReasons(frame)) reading.reasons.push_back(std::move(reason));
+}
+
+// A reading's evidence, the groups it is ranked in (RankReadings' rule).
+Evidence EvidenceOfReading(const AutoReading& reading) {
+    if (reading.kind == AutoReadKind::Printed)
+        return reading.consistent ? Evidence::ChecksPass : Evidence::ChecksFail;
+    return reading.frame ? EvidenceOf(*reading.frame) : Evidence::ChecksPass;
+}
+
+int FailingBits(const AutoReading& reading) {
+    if (reading.kind == AutoReadKind::Printed) return reading.consistent ? 0 : 1;
+    return reading.frame ? std::popcount(reading.frame->wrongChecks) : 0;
 }
 
 // The kinds in the order the ranking lists them when all else is equal.
@@ -114,7 +112,7 @@ void AddWg34(std::string_view line, std::vector<AutoReading>& readings) {
     reading.readAs = AutoReadKindName(reading.kind);
     reading.card = CardValue{value, true};
     reading.exact = line.size() == kWg34Digits;
-    reading.note = reading.exact ? kNoteWg34 : kNoteWg34ZeroFilled;
+    AddReason(reading, reading.exact ? AutoReasonKind::Wg34 : AutoReasonKind::Wg34ZeroFilled);
     readings.push_back(std::move(reading));
 }
 
@@ -126,25 +124,36 @@ void AddWg26(std::string_view line, std::vector<AutoReading>& readings) {
     reading.readAs = AutoReadKindName(reading.kind);
     reading.card = CardValue{read.LowThreeBytes(), false};
     reading.exact = !read.zeroFilled;
-    reading.note = reading.exact ? kNoteWg26 : kNoteWg26ZeroFilled;
+    AddReason(reading, reading.exact ? AutoReasonKind::Wg26 : AutoReasonKind::Wg26ZeroFilled);
     readings.push_back(std::move(reading));
 }
 
-// The facility and card numbers of a printed line: two numbers with a / , or
-// : between them, as "188,24910" or "188 / 24910".
-bool ReadPrintedPair(std::string_view pair, FieldNumbersText& numbers) {
-    return std::any_of(pair.begin(), pair.end(), IsFieldNumberSeparator) && ReadFieldNumbersText(pair, numbers) &&
-           numbers.count == 2 && numbers.tooLarge == 0;
+// A pair as printed may have a dash between the numbers ("188-24910"): read as a slash.
+std::string DashesAsSlashes(std::string_view pair) {
+    std::string text(pair);
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == '-' && IsDecimalDigit(text[i - 1]) && IsDecimalDigit(text[i + 1])) text[i] = '/';
+    return text;
+}
+
+// The facility and card numbers of a printed line: two numbers with a / , :
+// or - between them, as "188,24910" or "188 / 24910".
+bool ReadPrintedPair(std::string_view pair, FieldNumbersText& numbers, std::string& withSlashes) {
+    withSlashes = DashesAsSlashes(pair);
+    return std::any_of(withSlashes.begin(), withSlashes.end(), IsFieldNumberSeparator) &&
+           ReadFieldNumbersText(withSlashes, numbers) && numbers.count == 2 && numbers.tooLarge == 0;
 }
 
 // "0012345678 188,24910", as many EM cards are printed, or the pair first:
 // the WG34 number's low three bytes must be the facility and card groups.
+// The reading carries all the line says: the card, and its H10301 frame.
 void AddPrinted(std::string_view line, std::vector<AutoReading>& readings) {
     std::string_view number;
     std::string_view pair;
     FieldNumbersText numbers;
-    const std::size_t leading = std::min(line.find_first_not_of("0123456789"), line.size());
-    const std::size_t lastOther = line.find_last_not_of("0123456789");
+    std::string withSlashes;
+    const std::size_t leading = std::min(line.find_first_not_of(kDecimalDigits), line.size());
+    const std::size_t lastOther = line.find_last_not_of(kDecimalDigits);
     const std::size_t trailing = lastOther == std::string_view::npos ? line.size() : line.size() - lastOther - 1;
     const auto withoutBlanks = [](std::string_view text) {
         while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -152,11 +161,11 @@ void AddPrinted(std::string_view line, std::vector<AutoReading>& readings) {
         return text;
     };
     if (leading > 0 && leading < line.size() && IsBlank(line[leading]) &&
-        ReadPrintedPair(withoutBlanks(line.substr(leading)), numbers)) {
+        ReadPrintedPair(withoutBlanks(line.substr(leading)), numbers, withSlashes)) {
         number = line.substr(0, leading);
         pair = withoutBlanks(line.substr(leading));
     } else if (trailing > 0 && trailing < line.size() && IsBlank(line[line.size() - trailing - 1]) &&
-               ReadPrintedPair(withoutBlanks(line.substr(0, line.size() - trailing)), numbers)) {
+               ReadPrintedPair(withoutBlanks(line.substr(0, line.size() - trailing)), numbers, withSlashes)) {
         number = line.substr(line.size() - trailing);
         pair = withoutBlanks(line.substr(0, line.size() - trailing));
     } else {
@@ -166,24 +175,19 @@ void AddPrinted(std::string_view line, std::vector<AutoReading>& readings) {
     if (!ReadWg34Digits(number, value)) return;
     const std::uint32_t facility = FacilityGroup(value);
     const std::uint32_t card = CardGroup(value);
+    const CardFormat& h10301 = H10301Format();
     AutoReading reading;
     reading.kind = AutoReadKind::Printed;
     reading.readAs = AutoReadKindName(reading.kind);
     reading.card = CardValue{value, true};
+    reading.frame = ReadInFormat(h10301, EncodeFrame(h10301, FieldsOfCardValue(h10301, value)));
     reading.consistent = numbers.values[0] == facility && numbers.values[1] == card;
     reading.confirmed = reading.consistent;
-    if (reading.consistent) {
-        reading.note = kNotePrintedAgree;
-    } else {
-        reading.note = kNotePrintedDisagree;
-        reading.note += number;
-        reading.note += kNotePrintedIsFacility;
-        reading.note += std::to_string(facility);
-        reading.note += kNotePrintedCard;
-        reading.note += std::to_string(card);
-        reading.note += kNotePrintedNot;
-        reading.note += pair;
-    }
+    if (reading.consistent)
+        AddReason(reading, AutoReasonKind::PrintedAgree);
+    else
+        AddReason(reading, AutoReasonKind::PrintedDisagree,
+                  {std::string(number), std::to_string(facility), std::to_string(card), std::string(pair)});
     readings.push_back(std::move(reading));
 }
 
@@ -191,25 +195,21 @@ void AddPrinted(std::string_view line, std::vector<AutoReading>& readings) {
 // fit; fields the line leaves out are 0.
 void AddFieldNumbers(std::string_view line, const FormatCatalog& catalog, std::vector<AutoReading>& readings) {
     FieldNumbersText numbers;
-    if (!ReadFieldNumbersText(line, numbers) || numbers.count < 2 || numbers.tooLarge != 0) return;
+    const std::string withSlashes = DashesAsSlashes(line);
+    if (!ReadFieldNumbersText(withSlashes, numbers) || numbers.count < 2 || numbers.tooLarge != 0) return;
     for (const CardFormat* format : catalog.All()) {
         if (FacilityField(*format) == nullptr || CardField(*format) == nullptr) continue;
         if (numbers.count > format->fields.size() || FieldOutOfRange(*format, numbers.values) != nullptr) continue;
         AutoReading reading =
             InFormat(AutoReadKind::FcCn, ReadInFormat(*format, EncodeFrame(*format, numbers.values)), false);
         reading.exact = numbers.count == format->fields.size();
-        reading.note = kNoteFieldsFit;
-        reading.note += format->id;
+        AddReason(reading, AutoReasonKind::FieldsFit, {format->id});
         if (!reading.exact) {
-            std::string leftOut;
-            for (std::size_t i = numbers.count; i < format->fields.size(); ++i) {
-                if (!leftOut.empty()) leftOut += kNoteFieldNamesJoin;
-                leftOut += format->fields[i].name;
-            }
-            leftOut += kNoteFieldsLeftOut;
-            AppendNote(reading.note, leftOut);
+            std::vector<std::string> leftOut;
+            for (std::size_t i = numbers.count; i < format->fields.size(); ++i) leftOut.push_back(format->fields[i].name);
+            AddReason(reading, AutoReasonKind::FieldsLeftOut, std::move(leftOut));
         }
-        if (format->parity.empty()) AppendNote(reading.note, kNoteNoParityBits);
+        if (format->parity.empty()) AddReason(reading, AutoReasonKind::NoParityBits);
         readings.push_back(std::move(reading));
     }
 }
@@ -223,20 +223,9 @@ void AddHex(std::string_view line, bool decimalAsHex, std::vector<AutoReading>& 
     reading.card = CardValue{read.value, true};
     reading.exact = read.separated ? read.bytes == kCardBytes : read.digits == kCardHexDigits;
     reading.decimalAsHex = decimalAsHex;
-    reading.note = reading.exact ? kNoteHex : kNoteHexZeroFilled;
-    if (decimalAsHex) AppendNote(reading.note, kNoteDecimalAsHex);
+    AddReason(reading, reading.exact ? AutoReasonKind::Hex : AutoReasonKind::HexZeroFilled);
+    if (decimalAsHex) AddReason(reading, AutoReasonKind::DecimalAsHex);
     readings.push_back(std::move(reading));
-}
-
-std::string ChecksVerdict(const FormatReading& frame) {
-    const CardFormat& format = *frame.format;
-    if (frame.wrongChecks == 0) {
-        if (!format.parity.empty()) return std::string(kNoteParityOk);
-        return std::string(format.fixed.empty() ? kAnyFrameFitsNote : kNoteFixedBitsOnly);
-    }
-    std::string verdict;
-    AppendWrongChecks(verdict, frame);
-    return verdict;
 }
 
 // One reading per format the frame's length fits, with its checks' verdict.
@@ -246,9 +235,39 @@ void AddFrames(const FrameText& text, bool decimalAsHex, const FormatCatalog& ca
         if (!FrameTextFits(text, format->bits, false)) continue;
         AutoReading reading = InFormat(AutoReadKind::Frame, ReadInFormat(*format, text.frame), decimalAsHex);
         reading.confirmed = reading.consistent && !format->parity.empty();
-        reading.note = ChecksVerdict(*reading.frame);
-        if (decimalAsHex) AppendNote(reading.note, kNoteDecimalAsHex);
+        AddChecksReasons(reading, *reading.frame);
+        if (decimalAsHex) AddReason(reading, AutoReasonKind::DecimalAsHex);
         readings.push_back(std::move(reading));
+    }
+}
+
+// The ways another reader may have sent the frame that the frame can be turned back from.
+constexpr std::array kTurns = {Reading::BytesReversed, Reading::BitsReversed, Reading::Inverted};
+
+// When no format's checks pass as read: the frame as other readers would
+// have sent it, in every format of its length; only what then passes.
+void AddTurnedFrames(const FrameText& text, bool decimalAsHex, const FormatCatalog& catalog,
+                     std::vector<AutoReading>& readings) {
+    const bool passesAsRead = std::any_of(readings.begin(), readings.end(), [](const AutoReading& reading) {
+        return reading.kind == AutoReadKind::Frame && reading.frame && EvidenceOf(*reading.frame) == Evidence::ChecksPass;
+    });
+    if (passesAsRead) return;
+    for (const CardFormat* format : catalog.All()) {
+        if (!HasChecks(*format) || !FrameTextFits(text, format->bits, false)) continue;
+        for (const Reading turn : kTurns) {
+            const std::uint64_t turned = ApplyReading(text.frame, format->bits, turn);
+            if (turned == text.frame) continue;  // nothing turned: the as-read reading says it
+            const FormatReading frame = ReadInFormat(*format, turned);
+            if (frame.wrongChecks != 0) continue;
+            AutoReading reading = InFormat(AutoReadKind::Frame, frame, decimalAsHex);
+            reading.turn = turn;
+            reading.readAs = std::string(ReadingTag(turn)) + std::string(kReadAsSeparator) + format->id;
+            reading.confirmed = !format->parity.empty();
+            AddChecksReasons(reading, frame);
+            AddReason(reading, AutoReasonKind::Turned, {std::string(ReadingTag(turn))});
+            if (decimalAsHex) AddReason(reading, AutoReasonKind::DecimalAsHex);
+            readings.push_back(std::move(reading));
+        }
     }
 }
 
@@ -267,15 +286,196 @@ void AddDataWithoutParity(const FrameText& text, bool decimalAsHex, const Format
         const CardValueFields fields = FieldsOfCardValue(*format, static_cast<std::uint32_t>(text.frame));
         AutoReading reading = InFormat(AutoReadKind::DataWithoutParity,
                                        ReadInFormat(*format, EncodeFrame(*format, fields)), decimalAsHex);
-        reading.note = kNoteParityAdded;
-        reading.note += format->id;
-        reading.note += kNoteParityAddedEnd;
-        if (decimalAsHex) AppendNote(reading.note, kNoteDecimalAsHex);
+        AddReason(reading, AutoReasonKind::ParityAdded, {format->id});
+        if (decimalAsHex) AddReason(reading, AutoReasonKind::DecimalAsHex);
         readings.push_back(std::move(reading));
     }
 }
 
+// How a frame was turned, in words.
+std::string_view TurnWords(std::string_view tag) {
+    if (tag == kReadingBytesReversed) return "read backwards: bytes reversed";
+    if (tag == kReadingBitsReversed) return "read backwards: bits reversed";
+    if (tag == kReadingInverted) return "D0/D1 swapped: bits inverted";
+    return tag;
+}
+
+const std::string& Value(const AutoReason& reason, std::size_t index) {
+    static const std::string kNone;
+    return index < reason.values.size() ? reason.values[index] : kNone;
+}
+
+void AppendJoined(std::string& out, const std::vector<std::string>& values, std::size_t from, std::string_view join) {
+    for (std::size_t i = from; i < values.size(); ++i) {
+        if (i > from) out += join;
+        out += values[i];
+    }
+}
+
+void AppendWords(std::string& out, const AutoReason& reason) {
+    switch (reason.kind) {
+        case AutoReasonKind::Wg34: out += "10-digit WG34 number"; return;
+        case AutoReasonKind::Wg34ZeroFilled: out += "WG34 number, zero-filled to 10 digits"; return;
+        case AutoReasonKind::Wg26: out += "8-digit WG26 number"; return;
+        case AutoReasonKind::Wg26ZeroFilled: out += "WG26 number, zero-filled to 8 digits"; return;
+        case AutoReasonKind::Hex: out += "4 hex bytes"; return;
+        case AutoReasonKind::HexZeroFilled: out += "hex, zero-filled to 4 bytes"; return;
+        case AutoReasonKind::PrintedAgree: out += "printed numbers agree"; return;
+        case AutoReasonKind::PrintedDisagree:
+            out += "printed numbers disagree: WG34 " + Value(reason, 0) + " is facility " + Value(reason, 1) +
+                   ", card " + Value(reason, 2) + ", not " + Value(reason, 3);
+            return;
+        case AutoReasonKind::FieldsFit: out += "the numbers fit " + Value(reason, 0); return;
+        case AutoReasonKind::FieldsLeftOut:
+            AppendJoined(out, reason.values, 0, kNoteFieldNamesJoin);
+            out += " left out, taken as 0";
+            return;
+        case AutoReasonKind::NoParityBits: out += "no parity bits"; return;
+        case AutoReasonKind::ParityOk: out += "parity ok"; return;
+        case AutoReasonKind::FixedBitsOk: out += "no parity; fixed bits ok"; return;
+        case AutoReasonKind::AnyFrameFits: out += kAnyFrameFitsNote; return;
+        case AutoReasonKind::ParityBitWrong:
+        case AutoReasonKind::FixedBitWrong: out += "bit " + Value(reason, 0) + " wrong"; return;
+        case AutoReasonKind::ParityAdded:
+            out += "no parity bits in the text: the parity of " + Value(reason, 0) + " added";
+            return;
+        case AutoReasonKind::DecimalAsHex: out += "decimal digits read as hex"; return;
+        case AutoReasonKind::WideForms: out += "full-width characters read as ASCII"; return;
+        case AutoReasonKind::Turned: out += TurnWords(Value(reason, 0)); return;
+        case AutoReasonKind::VerdictPass: out += Value(reason, 0) + ": parity ok"; return;
+        case AutoReasonKind::VerdictFixedPass: out += Value(reason, 0) + ": no parity; fixed bits ok"; return;
+        case AutoReasonKind::VerdictNearest:
+            out += "no format's checks pass; nearest: " + Value(reason, 0) +
+                   (reason.values.size() > 2 ? ", bits " : ", bit ");
+            AppendJoined(out, reason.values, 1, kNoteFieldNamesJoin);
+            out += reason.values.size() > 2 ? " fail" : " fails";
+            return;
+        case AutoReasonKind::VerdictTurnedPass:
+            out += Value(reason, 1) + ": parity ok, ";
+            out += TurnWords(Value(reason, 0));
+            return;
+        case AutoReasonKind::VerdictNothingChecks:
+            out += Value(reason, 0) + ": nothing checks it, any frame of its length fits";
+            return;
+    }
+}
+
+bool IsNumberForm(AutoReadKind kind) {
+    return kind == AutoReadKind::Wg34 || kind == AutoReadKind::Wg26 || kind == AutoReadKind::Hex;
+}
+
+bool IsChecked(const AutoReading& reading) {
+    return reading.kind == AutoReadKind::Printed || (reading.frame && HasChecks(*reading.frame->format));
+}
+
 }  // namespace
+
+// The check's verdict as reasons: passes, or each failing bit.
+std::vector<AutoReason> ChecksReasons(const FormatReading& frame) {
+    const CardFormat& format = *frame.format;
+    if (frame.wrongChecks == 0) {
+        if (!format.parity.empty()) return {AutoReason{AutoReasonKind::ParityOk, {}}};
+        return {AutoReason{format.fixed.empty() ? AutoReasonKind::AnyFrameFits : AutoReasonKind::FixedBitsOk, {}}};
+    }
+    std::vector<AutoReason> reasons;
+    for (std::size_t check = 0; check < CheckCount(format); ++check)
+        if ((frame.wrongChecks & (std::uint64_t{1} << check)) != 0)
+            reasons.push_back(AutoReason{
+                check < format.parity.size() ? AutoReasonKind::ParityBitWrong : AutoReasonKind::FixedBitWrong,
+                {std::to_string(CheckPosition(format, check))}});
+    return reasons;
+}
+
+std::string_view AutoReasonKey(AutoReasonKind kind) {
+    switch (kind) {
+        case AutoReasonKind::Wg34: return "wg34";
+        case AutoReasonKind::Wg34ZeroFilled: return "wg34Filled";
+        case AutoReasonKind::Wg26: return "wg26";
+        case AutoReasonKind::Wg26ZeroFilled: return "wg26Filled";
+        case AutoReasonKind::Hex: return "hex";
+        case AutoReasonKind::HexZeroFilled: return "hexFilled";
+        case AutoReasonKind::PrintedAgree: return "printedAgree";
+        case AutoReasonKind::PrintedDisagree: return "printedDisagree";
+        case AutoReasonKind::FieldsFit: return "fieldsFit";
+        case AutoReasonKind::FieldsLeftOut: return "fieldsLeftOut";
+        case AutoReasonKind::NoParityBits: return "noParityBits";
+        case AutoReasonKind::ParityOk: return "parityOk";
+        case AutoReasonKind::FixedBitsOk: return "fixedOk";
+        case AutoReasonKind::AnyFrameFits: return "anyBitsFit";
+        case AutoReasonKind::ParityBitWrong: return "parityFails";
+        case AutoReasonKind::FixedBitWrong: return "fixedFails";
+        case AutoReasonKind::ParityAdded: return "parityAdded";
+        case AutoReasonKind::DecimalAsHex: return "decimalAsHex";
+        case AutoReasonKind::WideForms: return "wideForms";
+        case AutoReasonKind::Turned: return "turned";
+        case AutoReasonKind::VerdictPass: return "verdictPass";
+        case AutoReasonKind::VerdictFixedPass: return "verdictFixedPass";
+        case AutoReasonKind::VerdictNearest: return "verdictNearest";
+        case AutoReasonKind::VerdictTurnedPass: return "verdictTurnedPass";
+        case AutoReasonKind::VerdictNothingChecks: return "verdictNothingChecks";
+    }
+    return "wg34";
+}
+
+std::string ReasonsInWords(const std::vector<AutoReason>& reasons) {
+    std::string words;
+    for (const AutoReason& reason : reasons) {
+        if (!words.empty()) words += kNoteJoin;
+        AppendWords(words, reason);
+    }
+    return words;
+}
+
+// The verdict looks at the readings that say most of the line: a decimal
+// text's hex readings only where it has no other.
+std::vector<AutoReason> LineVerdict(const std::vector<AutoReading>& readings) {
+    const bool onlyHexOfDecimal = std::all_of(readings.begin(), readings.end(),
+                                              [](const AutoReading& reading) { return reading.decimalAsHex; });
+    std::vector<const AutoReading*> pool;
+    for (const AutoReading& reading : readings)
+        if (reading.turn == Reading::AsRead && (onlyHexOfDecimal || !reading.decimalAsHex)) pool.push_back(&reading);
+    if (pool.empty()) return {};
+    // The first reading that something confirms: a check that passes, or a number written whole.
+    for (const AutoReading* reading : pool) {
+        if (!reading->consistent) continue;
+        if (reading->kind == AutoReadKind::Frame && IsChecked(*reading)) {
+            const CardFormat& format = *reading->frame->format;
+            return {AutoReason{format.parity.empty() ? AutoReasonKind::VerdictFixedPass : AutoReasonKind::VerdictPass,
+                               {format.id}}};
+        }
+        if ((IsChecked(*reading) || (IsNumberForm(reading->kind) && reading->exact)) && !reading->reasons.empty())
+            return {reading->reasons.front()};
+    }
+    std::vector<AutoReason> verdict;
+    const auto failing = std::find_if(pool.begin(), pool.end(), [](const AutoReading* reading) {
+        return !reading->consistent && IsChecked(*reading);
+    });
+    if (failing != pool.end()) {
+        const AutoReading& nearest = **failing;
+        if (nearest.kind == AutoReadKind::Printed) {
+            verdict.push_back(nearest.reasons.front());
+        } else {
+            AutoReason reason{AutoReasonKind::VerdictNearest, {nearest.frame->format->id}};
+            for (const AutoReason& wrong : nearest.reasons)
+                if (wrong.kind == AutoReasonKind::ParityBitWrong || wrong.kind == AutoReasonKind::FixedBitWrong)
+                    reason.values.push_back(wrong.values.front());
+            verdict.push_back(std::move(reason));
+        }
+    }
+    // The best of each way another reader may have turned the frame.
+    for (const Reading turn : kTurns) {
+        const auto turned = std::find_if(readings.begin(), readings.end(),
+                                         [turn](const AutoReading& reading) { return reading.turn == turn; });
+        if (turned != readings.end())
+            verdict.push_back(AutoReason{AutoReasonKind::VerdictTurnedPass,
+                                         {std::string(ReadingTag(turn)), turned->frame->format->id}});
+    }
+    if (!verdict.empty()) return verdict;
+    const AutoReading& best = *pool.front();
+    if (best.frame && !IsChecked(best)) return {AutoReason{AutoReasonKind::VerdictNothingChecks, {best.frame->format->id}}};
+    if (best.reasons.empty()) return {};
+    return {best.reasons.front()};
+}
 
 std::string_view AutoReadKindName(AutoReadKind kind) {
     switch (kind) {
@@ -290,19 +490,21 @@ std::string_view AutoReadKindName(AutoReadKind kind) {
     return "wg34";
 }
 
-// The ranking of a line's readings, the one rule: those that are consistent
-// (every check passes, printed numbers agree) first; then, for a text of
-// decimal digits, its decimal readings before its hex ones; then exact
-// readings before those that take left-out digits or fields as 0; then those
-// a check confirms (parity that passes, printed numbers that agree) before
-// those no check looks at; then by kind: printed, wg34, wg26, fc-cn, hex,
-// frame, data-without-parity; and the readings in a format among themselves
-// as RanksBefore ranks format candidates (by confidence, a layout without
-// parity last). Ties keep the order found: the catalog's.
+// The ranking of a line's readings, the one rule: the frame as read before
+// as another reader would have sent it; then by evidence (checks that pass,
+// checks that fail with the fewest failing bits first, a format nothing
+// checks); then, for a text of decimal digits, its decimal readings before
+// its hex ones; then exact readings before those that take left-out digits
+// or fields as 0; then those a check confirms (parity that passes, printed
+// numbers that agree) before those no check looks at; then by kind: printed,
+// wg34, wg26, fc-cn, hex, frame, data-without-parity; and the readings in a
+// format among themselves as RanksBefore ranks format candidates (by
+// confidence). Ties keep the order found: the catalog's.
 bool AutoRanksBefore(const AutoReading& a, const AutoReading& b) {
     const auto key = [](const AutoReading& reading) {
-        return std::tuple{!reading.consistent, reading.decimalAsHex, !reading.exact, !reading.confirmed,
-                          KindRank(reading.kind)};
+        return std::tuple{reading.turn != Reading::AsRead, EvidenceOfReading(reading), FailingBits(reading),
+                          reading.decimalAsHex, !reading.exact, !reading.confirmed, KindRank(reading.kind),
+                          static_cast<int>(reading.turn)};
     };
     const auto keyA = key(a);
     const auto keyB = key(b);
@@ -326,6 +528,15 @@ bool ReadEveryWay(std::string_view line, const FormatCatalog& catalog, std::vect
         error = kErrorEmptyLine;
         return false;
     }
+    // As a Chinese input method types it: full-width forms read as ASCII.
+    std::string narrowed;
+    const bool wide = NarrowWideForms(line, narrowed);
+    const std::string_view quoted = line;
+    if (wide) {
+        line = narrowed;
+        while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+        while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    }
     const bool decimalOnly = AllDecimalDigits(line);
     if (decimalOnly) {
         AddWg34(line, readings);
@@ -340,16 +551,22 @@ bool ReadEveryWay(std::string_view line, const FormatCatalog& catalog, std::vect
     if (isFrameText) {
         AddFrames(frameText, decimalOnly, catalog, readings);
         AddDataWithoutParity(frameText, decimalOnly, catalog, readings);
+        AddTurnedFrames(frameText, decimalOnly, catalog, readings);
+    }
+    for (AutoReading& reading : readings) {
+        if (wide) AddReason(reading, AutoReasonKind::WideForms);
+        reading.note = ReasonsInWords(reading.reasons);
     }
     std::stable_sort(readings.begin(), readings.end(), AutoRanksBefore);
 
     if (readings.empty()) {
-        error = Quoted(line);
+        error = Quoted(quoted);
         error += kErrorNoReading;
         return false;
     }
-    if (!readings.front().consistent) {
-        error = Quoted(line);
+    // A reading nothing checks still fails nothing: the line passes, and its verdict says the rest.
+    if (std::none_of(readings.begin(), readings.end(), [](const AutoReading& reading) { return reading.consistent; })) {
+        error = Quoted(quoted);
         error += kErrorNoneConsistent;
         error += readings.front().readAs;
         error += kErrorReadingNoteJoin;

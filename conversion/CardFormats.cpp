@@ -215,12 +215,14 @@ void AppendWrongChecks(std::string& out, const FormatReading& reading) {
     }
 }
 
+Evidence EvidenceOf(const FormatReading& reading) {
+    if (reading.wrongChecks != 0) return Evidence::ChecksFail;
+    return HasChecks(*reading.format) ? Evidence::ChecksPass : Evidence::NothingChecks;
+}
+
 bool RanksBefore(const FormatReading& a, const FormatReading& b) {
     const auto key = [](const FormatReading& reading) {
-        const bool fails = reading.wrongChecks != 0;
-        // Only among those that pass: a failing check already says enough.
-        const bool fitsAnyFrame = !fails && reading.format->parity.empty();
-        return std::tuple{fails, fitsAnyFrame, ConfidenceRank(*reading.format)};
+        return std::tuple{EvidenceOf(reading), std::popcount(reading.wrongChecks), ConfidenceRank(*reading.format)};
     };
     return key(a) < key(b);
 }

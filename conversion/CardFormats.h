@@ -161,11 +161,15 @@ void AppendWrongChecks(std::string& out, const FormatReading& reading);
 // What a format without a single check says of any frame of its length.
 inline constexpr std::string_view kAnyFrameFitsNote = "no parity: any frame of this length fits";
 
-// How candidates are ranked: those whose checks pass before those that fail;
-// then by confidence (verified, documented, reference, the user's own); then
-// in the order given (the table's, most common first). A format with no
-// parity or fixed bit at all, which any frame of its length fits, comes last
-// among those that pass. Stable.
+// What a reading's checks (parity and fixed bits) say of it.
+enum class Evidence { ChecksPass, ChecksFail, NothingChecks };
+[[nodiscard]] Evidence EvidenceOf(const FormatReading& reading);
+
+// How candidates are ranked, the one rule: those whose checks pass; then
+// those whose checks fail, fewest failing bits first; then those of a format
+// with neither parity nor fixed bits, which any frame of its length fits.
+// Within each, by confidence (verified, documented, reference, the user's
+// own), then in the order given (the table's, most common first). Stable.
 void RankReadings(std::vector<FormatReading>& readings);
 [[nodiscard]] bool RanksBefore(const FormatReading& a, const FormatReading& b);
 

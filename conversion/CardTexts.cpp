@@ -136,4 +136,46 @@ std::uint64_t DecimalDigitsValue(std::string_view digits) {
     return ExactDecimalDigits(digits).value_or(~std::uint64_t{0});
 }
 
+bool NarrowWideForms(std::string_view text, std::string& out) {
+    // UTF-8: U+3000 is E3 80 80; U+FF01..U+FF3F are EF BC 81..BF, U+FF40..U+FF5E are EF BD 80..9E.
+    constexpr unsigned char kLead3000 = 0xE3;
+    constexpr unsigned char kLeadFF = 0xEF;
+    constexpr unsigned char kFirstRow = 0xBC;
+    constexpr unsigned char kSecondRow = 0xBD;
+    constexpr unsigned char kContinuation = 0x80;
+    constexpr unsigned char kFirstRowStart = 0x81;  // U+FF01, '!'
+    constexpr unsigned char kSecondRowEnd = 0x9E;   // U+FF5E, '~'
+    constexpr unsigned char kRowLength = 0x40;
+    out.clear();
+    bool narrowed = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+        if (at + 2 < text.size() && byte(at) == kLead3000 && byte(at + 1) == kContinuation &&
+            byte(at + 2) == kContinuation) {
+            out += ' ';
+            narrowed = true;
+            at += 3;
+            continue;
+        }
+        if (at + 2 < text.size() && byte(at) == kLeadFF) {
+            const unsigned char row = byte(at + 1);
+            const unsigned char last = byte(at + 2);
+            const bool first = row == kFirstRow && last >= kFirstRowStart && last < kContinuation + kRowLength;
+            const bool second = row == kSecondRow && last >= kContinuation && last <= kSecondRowEnd;
+            if (first || second) {
+                // U+FF01 is '!' (0x21): the offset from the row's start.
+                const unsigned offset = (row == kFirstRow ? 0U : kRowLength) + (last - kContinuation);
+                out += static_cast<char>('!' - 1 + offset);
+                narrowed = true;
+                at += 3;
+                continue;
+            }
+        }
+        out += text[at];
+        ++at;
+    }
+    return narrowed;
+}
+
 }  // namespace kavrino

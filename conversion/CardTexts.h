@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "CardFormats.h"
@@ -72,5 +73,10 @@ struct FieldNumbersText {
 [[nodiscard]] std::optional<std::uint64_t> ExactDecimalDigits(std::string_view digits);
 // The same, saturating at 2^64 - 1, for numbers far smaller than that.
 [[nodiscard]] std::uint64_t DecimalDigitsValue(std::string_view digits);
+
+// Full-width forms (U+FF01 to U+FF5E) and the ideographic space (U+3000), as
+// a Chinese input method types them, as their ASCII characters; true when
+// there was one. Other text is kept as it is.
+bool NarrowWideForms(std::string_view text, std::string& out);
 
 }  // namespace kavrino

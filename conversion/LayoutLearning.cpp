@@ -1038,6 +1038,9 @@ bool ReadLearnSample(std::string_view line, int frameBits, LearnSample& sample, 
         error = Fill(kErrorSampleTooLong, {Number(std::uint64_t{kMaxSampleLength}), Number(std::uint64_t{line.size()})});
         return false;
     }
+    // As a Chinese input method types it: full-width forms read as ASCII.
+    std::string narrowed;
+    if (NarrowWideForms(line, narrowed)) line = narrowed;
     line = TrimLine(line);
     const std::size_t blank = std::min(line.find_first_of(" \t"), line.size());
     const std::string_view frameText = line.substr(0, blank);

@@ -5,8 +5,10 @@
 namespace kavrino {
 namespace {
 
-std::uint32_t ReverseBytes(std::uint32_t bits, int byteCount) {
-    std::uint32_t reversed = 0;
+constexpr int kMaxReadingBits = 64;
+
+std::uint64_t ReverseBytes(std::uint64_t bits, int byteCount) {
+    std::uint64_t reversed = 0;
     for (int i = 0; i < byteCount; ++i) {
         reversed = (reversed << kBitsPerByte) | (bits & kByteMask);
         bits >>= kBitsPerByte;
@@ -14,8 +16,8 @@ std::uint32_t ReverseBytes(std::uint32_t bits, int byteCount) {
     return reversed;
 }
 
-std::uint32_t ReverseBits(std::uint32_t bits, int bitCount) {
-    std::uint32_t reversed = 0;
+std::uint64_t ReverseBits(std::uint64_t bits, int bitCount) {
+    std::uint64_t reversed = 0;
     for (int i = 0; i < bitCount; ++i) {
         reversed = (reversed << 1) | (bits & 1U);
         bits >>= 1;
@@ -23,8 +25,8 @@ std::uint32_t ReverseBits(std::uint32_t bits, int bitCount) {
     return reversed;
 }
 
-std::uint32_t DataMask(int bitCount) {
-    return bitCount >= kCardBits ? kMaxCardNumber : (std::uint32_t{1} << bitCount) - 1U;
+std::uint64_t DataMask(int bitCount) {
+    return bitCount >= kMaxReadingBits ? ~std::uint64_t{0} : (std::uint64_t{1} << bitCount) - 1U;
 }
 
 }  // namespace
@@ -39,15 +41,23 @@ std::string_view ReadingTag(Reading reading) {
     return kReadingAsRead;
 }
 
-CardValue ApplyReading(const CardValue& value, Reading reading) {
-    const int bitCount = DataBits(value);
-    CardValue result = value;
+std::uint64_t ApplyReading(std::uint64_t frame, int bitCount, Reading reading) {
+    bitCount = bitCount < 0 ? 0 : (bitCount > kMaxReadingBits ? kMaxReadingBits : bitCount);
+    frame &= DataMask(bitCount);
     switch (reading) {
         case Reading::AsRead: break;
-        case Reading::BytesReversed: result.bits = ReverseBytes(value.bits, bitCount / kBitsPerByte); break;
-        case Reading::BitsReversed: result.bits = ReverseBits(value.bits, bitCount); break;
-        case Reading::Inverted: result.bits = ~value.bits & DataMask(bitCount); break;
+        case Reading::BytesReversed:
+            if (bitCount % kBitsPerByte == 0) return ReverseBytes(frame, bitCount / kBitsPerByte);
+            break;
+        case Reading::BitsReversed: return ReverseBits(frame, bitCount);
+        case Reading::Inverted: return ~frame & DataMask(bitCount);
     }
+    return frame;
+}
+
+CardValue ApplyReading(const CardValue& value, Reading reading) {
+    CardValue result = value;
+    result.bits = static_cast<std::uint32_t>(ApplyReading(std::uint64_t{value.bits}, DataBits(value), reading));
     return result;
 }
 

@@ -5,6 +5,7 @@
 // Wiegand data lines (D0/D1) swapped, which inverts every bit.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "CardValue.h"
@@ -27,5 +28,10 @@ inline constexpr std::array kAllReadings = {Reading::AsRead, Reading::BytesRever
 // The value the card would give under `reading`. Only the bytes that are
 // known take part: three while the top byte is unknown, else four.
 [[nodiscard]] CardValue ApplyReading(const CardValue& value, Reading reading);
+
+// The same for a frame of `bitCount` bits (at most 64) as another reader
+// would have sent it; bytes are reversed only in a frame of whole bytes, and
+// a frame of another length comes back as it is.
+[[nodiscard]] std::uint64_t ApplyReading(std::uint64_t frame, int bitCount, Reading reading);
 
 }  // namespace kavrino

@@ -24,7 +24,7 @@ void Check(bool condition) {
 
 bool InFormat(kavrino::AutoReadKind kind) {
     return kind == kavrino::AutoReadKind::FcCn || kind == kavrino::AutoReadKind::Frame ||
-           kind == kavrino::AutoReadKind::DataWithoutParity;
+           kind == kavrino::AutoReadKind::DataWithoutParity || kind == kavrino::AutoReadKind::Printed;
 }
 
 void CheckReading(const kavrino::AutoReading& reading, const kavrino::FormatCatalog& catalog) {
@@ -41,7 +41,15 @@ void CheckReading(const kavrino::AutoReading& reading, const kavrino::FormatCata
     const auto all = catalog.All();
     Check(std::find(all.begin(), all.end(), frame.format) != all.end());
     const kavrino::CardFormat& format = *frame.format;
-    Check(reading.readAs == std::string(name) + ":" + format.id);
+    if (reading.kind == kavrino::AutoReadKind::Printed) {
+        // Its H10301 frame, encoded whole; the numbers' agreement is the check.
+        Check(reading.readAs == name && frame.wrongChecks == 0 && reading.card && reading.card->topByteKnown);
+        return;
+    }
+    const std::string_view how =
+        reading.turn == kavrino::Reading::AsRead ? name : kavrino::ReadingTag(reading.turn);
+    Check(reading.turn == kavrino::Reading::AsRead || (reading.kind == kavrino::AutoReadKind::Frame && reading.consistent));
+    Check(reading.readAs == std::string(how) + ":" + format.id);
     Check((frame.frame & ~kavrino::LowBitsMask(format.bits)) == 0);
     Check(frame.fields == kavrino::DecodeFrame(format, frame.frame));
     Check(frame.wrongChecks == kavrino::WrongChecks(format, frame.frame));
@@ -74,11 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() > kavrino::kMaxAutoLineLength || line.empty()) Check(!ok && readings.empty());
     Check(error.size() <= 2 * kavrino::kMaxAutoLineLength);
     Check(std::is_sorted(readings.begin(), readings.end(), kavrino::AutoRanksBefore));
-    const auto firstFailing = std::find_if(readings.begin(), readings.end(),
-                                           [](const kavrino::AutoReading& reading) { return !reading.consistent; });
-    Check(std::none_of(firstFailing, readings.end(),
-                       [](const kavrino::AutoReading& reading) { return reading.consistent; }));
-    Check(ok == (!readings.empty() && readings.front().consistent));
+    // As another reader sent it: after every reading as read.
+    const auto firstTurned = std::find_if(readings.begin(), readings.end(), [](const kavrino::AutoReading& reading) {
+        return reading.turn != kavrino::Reading::AsRead;
+    });
+    Check(std::all_of(firstTurned, readings.end(),
+                      [](const kavrino::AutoReading& reading) { return reading.turn != kavrino::Reading::AsRead; }));
+    Check(ok == std::any_of(readings.begin(), readings.end(),
+                            [](const kavrino::AutoReading& reading) { return reading.consistent; }));
+    Check(readings.empty() || !kavrino::LineVerdict(readings).empty());
     for (const kavrino::AutoReading& reading : readings) CheckReading(reading, catalog);
     return 0;
 }

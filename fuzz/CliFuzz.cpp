@@ -164,7 +164,7 @@ void CheckFrameRows(std::string_view text, const FormatChoice& choice) {
     std::vector<FormatRow> rows;
     std::string error;
     const bool passed = ReadFrameRows(choice, text, rows, error);
-    Check(passed == (!rows.empty() && rows.front().wrongChecks == 0));
+    Check(passed == std::any_of(rows.begin(), rows.end(), [](const FormatRow& row) { return row.wrongChecks == 0; }));
     Check(passed || !error.empty());
     if (choice.format != nullptr) Check(rows.size() <= 1 && (rows.empty() || rows.front().format == choice.format));
     if (choice.format != nullptr) Check(passed == !rows.empty());
@@ -176,9 +176,9 @@ void CheckFrameRows(std::string_view text, const FormatChoice& choice) {
         Check(row.fields == DecodeFrame(format, row.frame));
         Check(FieldOutOfRange(format, row.fields) == nullptr);
         Check(row.wrongChecks == WrongChecks(format, row.frame));
-        // Those that pass first; a frame that passes is the one its fields make.
+        // Evidence first (pass, fail, nothing checks); a frame that passes is the one its fields make.
         if (row.wrongChecks != 0) failedSeen = true;
-        Check(row.wrongChecks != 0 || !failedSeen);
+        Check(row.wrongChecks != 0 || !failedSeen || !HasChecks(format));
         if (row.wrongChecks == 0) Check(EncodeFrame(format, row.fields) == row.frame);
         // Read back from the columns kavrino writes, hex and bits.
         for (const std::string& written : {FrameHexText(format.bits, row.frame), "0b" + FrameBinaryText(format.bits, row.frame)}) {

@@ -4,7 +4,8 @@
 // JSON text. Each reading carries what the panel draws:
 // its fields, its frame bit by bit with each bit's role, each check with the
 // bits it covers, the WG34 and WG26 numbers as the converter computes them,
-// and why it ranks where it does as keys the panel words in either language.
+// and why it ranks where it does: the core's reasons (a kind's key and its
+// values), which the panel words in either language; and the line's verdict.
 // The own-layouts panel (layouts.js) checks a layout line here, sets the
 // user's formats and reads a frame in one layout.
 
@@ -14,7 +15,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +28,7 @@
 #include "CardShape.h"
 #include "CardTexts.h"
 #include "IntegerText.h"
+#include "Readings.h"
 
 namespace {
 
@@ -49,19 +50,7 @@ IdentifyState& State() {
 
 const FormatCatalog& Catalog() { return *State().catalog; }
 
-bool IsBuiltIn(const CardFormat& format) {
-    const auto builtIn = BuiltInFormats();
-    return &format >= builtIn.data() && &format < builtIn.data() + builtIn.size();
-}
-
-// As kavrino-cli trims a line: a CR, then the blanks and tabs around it.
-std::string_view Trimmed(std::string_view line) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
-    return line;
-}
+bool IsBuiltIn(const CardFormat& format) { return !Catalog().IsOwn(format); }
 
 void AppendString(std::string& out, std::string_view text) {
     constexpr std::string_view kHex = "0123456789abcdef";
@@ -89,16 +78,32 @@ void AppendMember(std::string& out, std::string_view name, std::string_view text
     AppendString(out, text);
 }
 
-// One reason: its key, then its values, all as texts.
-void AppendReason(std::string& out, std::string_view key, std::initializer_list<std::string_view> values = {}) {
-    if (out.back() != '[') out += ',';
-    out += '[';
-    AppendString(out, key);
-    for (const std::string_view value : values) {
-        out += ',';
-        AppendString(out, value);
+// Reasons as [[key, value, ...], ...], all as texts.
+void AppendReasons(std::string& out, std::string_view name, const std::vector<AutoReason>& reasons) {
+    out += ',';
+    AppendString(out, name);
+    out += ":[";
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        if (i > 0) out += ',';
+        out += '[';
+        AppendString(out, AutoReasonKey(reasons[i].kind));
+        for (const std::string& value : reasons[i].values) {
+            out += ',';
+            AppendString(out, value);
+        }
+        out += ']';
     }
     out += ']';
+}
+
+// A built-in format's model, its label before the bit count ("H10301",
+// "Corporate 1000"; empty for "34-bit, card 32"): a name in every language.
+std::string_view ModelOf(const CardFormat& format) {
+    const std::string marker = std::to_string(format.bits) + "-bit";
+    const std::size_t at = format.label.find(marker);
+    std::string_view model = std::string_view(format.label).substr(0, at == std::string::npos ? 0 : at);
+    while (!model.empty() && model.back() == ' ') model.remove_suffix(1);
+    return model;
 }
 
 // The WG34 and WG26 numbers of a card value, by the converter's own chain.
@@ -144,15 +149,19 @@ std::vector<std::string_view> BitRoles(const CardFormat& format) {
     return roles;
 }
 
-void AppendFrame(std::string& out, const FormatReading& frame) {
+// `parity`: "ok" or "fail" where another check than the frame's decides it.
+void AppendFrame(std::string& out, const FormatReading& frame, std::string_view parity = {}) {
     const CardFormat& format = *frame.format;
     // A user's own format is "custom", shown by the name the user gave it.
     const bool own = !IsBuiltIn(format);
     AppendMember(out, "format", own ? kCustomFormatId : std::string_view(format.id));
     AppendMember(out, "label", own && format.label.empty() ? format.id : format.label);
-    if (own) AppendMember(out, "id", format.id);
+    if (own)
+        AppendMember(out, "id", format.id);
+    else
+        AppendMember(out, "model", ModelOf(format));
     AppendMember(out, "confidence", ConfidenceName(format.confidence));
-    AppendMember(out, "parity", frame.wrongChecks == 0 ? "ok" : "fail");
+    AppendMember(out, "parity", !parity.empty() ? parity : frame.wrongChecks == 0 ? "ok" : "fail");
     out += ",\"bits\":" + std::to_string(format.bits);
     AppendMember(out, "frame", FrameHexText(format.bits, frame.frame));
     AppendMember(out, "frameBin", FrameBinaryText(format.bits, frame.frame));
@@ -167,6 +176,7 @@ void AppendFrame(std::string& out, const FormatReading& frame) {
         AppendMember(out, "word", field.word);
         AppendMember(out, "value", std::to_string(frame.fields[i]));
         AppendMember(out, "max", std::to_string(FieldMax(field)));
+        out += ",\"length\":" + std::to_string(field.length);
         out += '}';
     }
     out += "],\"roles\":[";
@@ -191,50 +201,6 @@ void AppendFrame(std::string& out, const FormatReading& frame) {
     out += ']';
 }
 
-// Why the reading ranks where it does, from what the core found.
-void AppendReasons(std::string& out, const AutoReading& reading) {
-    out += ",\"reasons\":[";
-    switch (reading.kind) {
-        case AutoReadKind::Printed:
-            if (reading.consistent)
-                AppendReason(out, "printedAgree");
-            else
-                AppendReason(out, "printedDisagree", {std::to_string(FacilityGroup(reading.card->bits)),
-                                                      std::to_string(CardGroup(reading.card->bits))});
-            break;
-        case AutoReadKind::Wg34: AppendReason(out, reading.exact ? "wg34" : "wg34Filled"); break;
-        case AutoReadKind::Wg26: AppendReason(out, reading.exact ? "wg26" : "wg26Filled"); break;
-        case AutoReadKind::Hex: AppendReason(out, reading.exact ? "hex" : "hexFilled"); break;
-        case AutoReadKind::FcCn: {
-            const CardFormat& format = *reading.frame->format;
-            AppendReason(out, "fieldsFit", {format.id});
-            if (!reading.exact) AppendReason(out, "fieldsLeftOut");
-            if (format.parity.empty()) AppendReason(out, "noParityBits");
-            break;
-        }
-        case AutoReadKind::Frame: {
-            const FormatReading& frame = *reading.frame;
-            const CardFormat& format = *frame.format;
-            if (frame.wrongChecks == 0) {
-                if (!format.parity.empty())
-                    AppendReason(out, "parityOk");
-                else if (format.fixed.empty())
-                    AppendReason(out, "anyBitsFit", {std::to_string(format.bits)});
-                else
-                    AppendReason(out, "fixedOk");
-            }
-            for (std::size_t check = 0; check < CheckCount(format); ++check)
-                if ((frame.wrongChecks & (std::uint64_t{1} << check)) != 0)
-                    AppendReason(out, check < format.parity.size() ? "parityFails" : "fixedFails",
-                                 {std::to_string(CheckPosition(format, check))});
-            break;
-        }
-        case AutoReadKind::DataWithoutParity: AppendReason(out, "parityAdded", {reading.frame->format->id}); break;
-    }
-    if (reading.decimalAsHex) AppendReason(out, "decimalAsHex");
-    out += ']';
-}
-
 void AppendReading(std::string& out, const AutoReading& reading) {
     out += '{';
     AppendString(out, "readAs");
@@ -242,9 +208,12 @@ void AppendReading(std::string& out, const AutoReading& reading) {
     AppendString(out, reading.readAs);
     AppendMember(out, "kind", AutoReadKindName(reading.kind));
     out += std::string(",\"consistent\":") + (reading.consistent ? "true" : "false");
-    if (reading.frame) AppendFrame(out, *reading.frame);
+    // A printed line's check is whether its numbers agree.
+    if (reading.frame)
+        AppendFrame(out, *reading.frame,
+                    reading.kind == AutoReadKind::Printed ? (reading.consistent ? "ok" : "fail") : "");
     if (reading.card) AppendCardNumbers(out, *reading.card);
-    AppendReasons(out, reading);
+    AppendReasons(out, "reasons", reading.reasons);
     AppendMember(out, "note", reading.note);
     out += '}';
 }
@@ -339,15 +308,35 @@ EMSCRIPTEN_KEEPALIVE char* kavrino_identify_input(std::size_t bytes) {
     return typed.data();
 }
 
-// Reads the typed line every way; the answer is {"ok":..., "error":..., "readings":[...]}.
+// Every kind of reason the core gives, by key, and every way another reader
+// may turn a frame, by tag: {"reasons":[...],"turns":[...]}. The panel words each.
+EMSCRIPTEN_KEEPALIVE void kavrino_identify_reason_keys() {
+    std::string& out = State().json;
+    out = "{\"reasons\":[";
+    for (const AutoReasonKind kind : kAllAutoReasonKinds) {
+        if (out.back() != '[') out += ',';
+        AppendString(out, AutoReasonKey(kind));
+    }
+    out += "],\"turns\":[";
+    for (const Reading reading : kAllReadings) {
+        if (reading == Reading::AsRead) continue;
+        if (out.back() != '[') out += ',';
+        AppendString(out, ReadingTag(reading));
+    }
+    out += "]}";
+}
+
+// Reads the typed line every way; the answer is {"ok":..., "error":...,
+// "verdict":[reasons], "readings":[...]}.
 EMSCRIPTEN_KEEPALIVE void kavrino_identify() {
     IdentifyState& state = State();
     std::vector<AutoReading> readings;
     std::string error;
-    const bool ok = ReadEveryWay(Trimmed(state.typed), Catalog(), readings, error);
+    const bool ok = ReadEveryWay(TrimLine(state.typed), Catalog(), readings, error);
     std::string& out = state.json;
     out = std::string("{\"ok\":") + (ok ? "true" : "false");
     AppendMember(out, "error", error);
+    AppendReasons(out, "verdict", LineVerdict(readings));
     out += ",\"readings\":[";
     for (std::size_t i = 0; i < readings.size(); ++i) {
         if (i > 0) out += ',';
@@ -356,7 +345,8 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify() {
     out += "]}";
 }
 
-// The formats, for the panel's picker: [{"id":...,"label":...,"fields":[{"name","word","max"}...]}...].
+// The formats, for the panel's picker: [{"id","label","model"?,"custom"?,"bits",
+// "fields":[{"name","word","max","length"}...]}...].
 EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
     std::string& out = State().json;
     out = "[";
@@ -365,7 +355,11 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
         out += "{\"id\":";
         AppendString(out, format->id);
         AppendMember(out, "label", format->label.empty() ? format->id : format->label);
-        if (!IsBuiltIn(*format)) out += ",\"custom\":true";
+        if (IsBuiltIn(*format))
+            AppendMember(out, "model", ModelOf(*format));
+        else
+            out += ",\"custom\":true";
+        out += ",\"bits\":" + std::to_string(format->bits);
         out += ",\"fields\":[";
         for (std::size_t i = 0; i < format->fields.size(); ++i) {
             if (i > 0) out += ',';
@@ -373,6 +367,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
             AppendString(out, FieldRoleName(format->fields[i]));
             AppendMember(out, "word", format->fields[i].word);
             AppendMember(out, "max", std::to_string(FieldMax(format->fields[i])));
+            out += ",\"length\":" + std::to_string(format->fields[i].length);
             out += '}';
         }
         out += "]}";
@@ -396,7 +391,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_encode(int index) {
     std::string_view rest = state.typed;
     for (std::size_t i = 0; i < format.fields.size(); ++i) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string_view typed = Trimmed(rest.substr(0, end));
+        const std::string_view typed = TrimLine(rest.substr(0, end));
         rest.remove_prefix(std::min(end + 1, rest.size()));
         const bool digits = !typed.empty() && std::all_of(typed.begin(), typed.end(), IsDecimalDigit);
         const auto value = digits ? ExactDecimalDigits(typed) : std::nullopt;
@@ -414,6 +409,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_encode(int index) {
     reading.readAs = std::string(AutoReadKindName(reading.kind)) + ":" + format.id;
     reading.frame = ReadInFormat(format, EncodeFrame(format, values));
     reading.card = CardValueOfFields(format, values);
+    reading.reasons = ChecksReasons(*reading.frame);
     std::string frame;
     AppendReading(frame, reading);
     out = "{\"ok\":true,\"readings\":[" + frame + "]}";
@@ -490,7 +486,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_layouts_read_frame() {
     CardFormat format;
     std::string error;
     if (!ParseLayout(line, format, error)) return AppendError(state.json, error);
-    const std::string_view typed = Trimmed(rest);
+    const std::string_view typed = TrimLine(rest);
     std::uint64_t frame = EncodeFrame(format, {});
     if (!typed.empty()) {
         // As kavrino-cli --from frame --layout reads a frame.
@@ -511,6 +507,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_layouts_read_frame() {
     reading.frame = ReadInFormat(format, frame);
     reading.consistent = reading.frame->wrongChecks == 0;
     reading.card = CardValueOfFields(format, reading.frame->fields);
+    reading.reasons = ChecksReasons(*reading.frame);
     state.json = "{\"ok\":true,\"reading\":";
     AppendReading(state.json, reading);
     state.json += '}';

@@ -573,8 +573,17 @@
     preview.replaceChildren(...rows.map((cells, index) => {
       const row = document.createElement("tr");
       for (const cell of cells) {
-        const element = document.createElement(index === 0 && chosenFormat !== "table" ? "th" : "td");
-        element.textContent = cell;
+        const header = index === 0 && chosenFormat !== "table";
+        const element = document.createElement(header ? "th" : "td");
+        // A column in the page's language, the CLI's id beside it; one it has no word for, as the CLI names it.
+        const key = [`batch:--columns=${cell}`, `batchColumn_${cell}`].find((each) => self.KavrinoTexts[each]);
+        if (header && key) {
+          element.dataset.column = cell;
+          element.append(make("span", "", key), " ", make("small", "", ""));
+          element.lastChild.append(cliWord(cell));
+        } else {
+          element.textContent = cell;
+        }
         row.append(element);
       }
       return row;

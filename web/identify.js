@@ -8,6 +8,7 @@
   const input = document.getElementById("IdentifyInput");
   const status = document.getElementById("IdentifyStatus");
   const results = document.getElementById("IdentifyResults");
+  const verdict = document.getElementById("IdentifyVerdict");
   const switcher = document.getElementById("LanguageSwitch");
   const Texts = self.KavrinoTexts;
   const LanguageKey = "kavrino-language";
@@ -45,7 +46,10 @@
     try { localStorage.setItem(LanguageKey, language); } catch { /* private mode: for this visit only */ }
     applyLanguage();
     show();
-    if (formats.length) drawEncodeFields();
+    if (formats.length) {
+      nameFormats();
+      drawEncodeFields();
+    }
     document.dispatchEvent(new CustomEvent("kavrino-language", { detail: language }));
   });
   applyLanguage();
@@ -167,6 +171,44 @@
     return box;
   }
 
+  // A reading's title: a user's own format by its name; a built-in one in
+  // English as the core labels it, in Chinese from its model (a name in
+  // every language), length and fields; else what kind of reading it is.
+  function title(reading) {
+    const made = element("span", "title");
+    if (reading.label === undefined) made.textContent = text(`kind_${reading.kind}`);
+    else if (reading.model === undefined || language === "en") made.textContent = reading.label;
+    else {
+      const fields = reading.fields.map((field) => text("formatField", fieldWord(field), field.length))
+        .join(text("formatFieldJoin"));
+      if (reading.model) made.append(element("span", "model", reading.model), " ");
+      made.append(text("formatLabel", reading.bits, fields));
+    }
+    return made;
+  }
+
+  // One of the core's reasons in words: its kind's text, its values filled in.
+  // Field names are worded as the reading's fields; bit lists and turns too.
+  function reasonWords(reading, [key, ...values]) {
+    const list = (items) => items.join(text("listJoin"));
+    const turn = (tag) => text(`turn_${tag}`);
+    switch (key) {
+      case "fieldsLeftOut":
+        return text("reason_fieldsLeftOut", list(values.map((name) => {
+          const field = reading?.fields?.find((found) => found.name === name);
+          return field ? fieldWord(field) : name;
+        })));
+      case "verdictNearest":
+        return text(values.length > 2 ? "reason_verdictNearestBits" : "reason_verdictNearest", values[0],
+          list(values.slice(1)));
+      case "turned": return text("reason_turned", turn(values[0]));
+      case "verdictTurnedPass": return text("reason_verdictTurnedPass", turn(values[0]), values[1]);
+      default: return text(`reason_${key}`, ...values);
+    }
+  }
+  const reasonsInWords = (reading, reasons = reading.reasons) =>
+    reasons.map((reason) => reasonWords(reading, reason)).join(text("reasonJoin"));
+
   const openReadings = new Set();
 
   function readingItem(reading, index) {
@@ -181,16 +223,12 @@
     if (!reading.consistent) item.classList.add("inconsistent");
     const details = element("details");
     const summary = element("summary");
-    const title = element("span", "title", reading.label ?? text(`kind_${reading.kind}`));
-    // A format's label is the core's, in English; a user's own format has the user's name.
-    if (reading.label !== undefined && reading.format !== "custom") title.lang = "en";
-    summary.append(title);
+    summary.append(title(reading));
     if (reading.format !== undefined) {
       summary.append(element("span", "kind", text(`kind_${reading.kind}`)));
       summary.append(element("span", "confidence", text(`confidence_${reading.confidence}`)));
     }
-    const reason = element("span", "reason",
-      reading.reasons.map(([key, ...values]) => text(`reason_${key}`, ...values)).join(text("reasonJoin")));
+    const reason = element("span", "reason", reasonsInWords(reading));
     summary.append(reason);
     if (reading.fields?.length) {
       summary.append(element("span", "fields",
@@ -253,6 +291,7 @@
     if (!core) return;
     const line = input.value;
     results.replaceChildren();
+    verdict.textContent = "";
     delete panel.dataset.error;
     if (line.trim() === "") {
       status.textContent = "";
@@ -270,6 +309,8 @@
       return;
     }
     status.textContent = found.ok ? text("readingsFound", found.readings.length) : text("noneConsistent");
+    // The verdict's reasons name no field of a reading: worded without one.
+    verdict.textContent = reasonsInWords(null, found.verdict);
     results.append(...found.readings.map(readingItem));
   }
 
@@ -327,7 +368,12 @@
   encodeFormat.addEventListener("change", drawEncodeFields);
   encodeFields.addEventListener("input", encode);
 
-  self.KavrinoIdentify = { strip, readingItem };
+  self.KavrinoIdentify = { strip, readingItem, reasonsInWords };
+
+  // Each format named as a reading of it is, in the language chosen.
+  const nameFormats = () => formats.forEach((format, index) => {
+    encodeFormat.options[index].textContent = title(format).textContent;
+  });
 
   // The formats of the picker: the built-in ones, then the user's own (layouts.js).
   function loadFormats() {
@@ -335,11 +381,11 @@
     core._kavrino_identify_formats();
     formats = answer();
     encodeFormat.replaceChildren(...formats.map((format) => {
-      const option = element("option", "", format.label);
+      const option = element("option");
       option.value = format.id;
-      if (!format.custom) option.lang = "en";
       return option;
     }));
+    nameFormats();
     if (formats.some((format) => format.id === chosen)) encodeFormat.value = chosen;
     drawEncodeFields();
   }

@@ -424,7 +424,7 @@
     }
     const fieldWord = (field) => (`field_${field.word}` in self.KavrinoTexts ? text(`field_${field.word}`) : field.name);
     const words = [reading.fields.map((field) => `${fieldWord(field)} ${field.value}`).join(" · "),
-      reading.reasons.map(([key, ...values]) => text(`reason_${key}`, ...values)).join(text("reasonJoin"))];
+      self.KavrinoIdentify.reasonsInWords(reading)];
     preview.append(element("p", "preview-words", words.filter(Boolean).join(text("reasonJoin"))),
       self.KavrinoIdentify.strip(reading));
   }

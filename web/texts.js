@@ -47,9 +47,14 @@ self.KavrinoTexts = {
   "kind_data-without-parity": { zh: "不带校验位的数据", en: "Data without parity" },
 
   confidence_verified: { zh: "已验证", en: "verified" },
-  confidence_documented: { zh: "有文档", en: "documented" },
-  confidence_reference: { zh: "单一来源", en: "one source" },
+  confidence_documented: { zh: "两个来源一致", en: "two sources agree" },
+  confidence_reference: { zh: "一个来源", en: "one source" },
   confidence_custom: { zh: "自定义", en: "your own" },
+
+  // A built-in format's name after its model (H10301, Corporate 1000): its length, its fields.
+  formatLabel: { zh: "{0}位：{1}", en: "{0}-bit, {1}" },
+  formatField: { zh: "{0} {1} 位", en: "{0} {1}" },
+  formatFieldJoin: { zh: " + ", en: " + " },
 
   field_facility: { zh: "设施码", en: "facility" },
   field_company: { zh: "公司码", en: "company" },
@@ -69,10 +74,11 @@ self.KavrinoTexts = {
   copyWhat: { zh: "复制{0}", en: "Copy the {0}" },
   copied: { zh: "已复制", en: "Copied" },
 
+  // The core's reasons, one text a kind (its key in the core); {0}, {1} its values.
   reason_printedAgree: { zh: "卡面的号码相符", en: "printed numbers agree" },
   reason_printedDisagree: {
-    zh: "卡面的号码不符：这个 WG34 卡号是设施码 {0}、卡号 {1}",
-    en: "printed numbers disagree: the WG34 number is facility {0}, card {1}",
+    zh: "卡面的号码不符：WG34 卡号 {0} 是设施码 {1}、卡号 {2}，不是 {3}",
+    en: "printed numbers disagree: WG34 {0} is facility {1}, card {2}, not {3}",
   },
   reason_wg34: { zh: "10位 WG34 卡号", en: "10-digit WG34 number" },
   reason_wg34Filled: { zh: "WG34 卡号，前面补 0 到 10 位", en: "WG34 number, zero-filled to 10 digits" },
@@ -81,15 +87,37 @@ self.KavrinoTexts = {
   reason_hex: { zh: "4 个16进制字节", en: "4 hex bytes" },
   reason_hexFilled: { zh: "16进制，前面补 0 到 4 个字节", en: "hex, zero-filled to 4 bytes" },
   reason_fieldsFit: { zh: "号码放得进 {0}", en: "the numbers fit {0}" },
-  reason_fieldsLeftOut: { zh: "没给的字段按 0 算", en: "the fields not given taken as 0" },
+  reason_fieldsLeftOut: { zh: "没给的{0}按 0 算", en: "{0} left out, taken as 0" },
   reason_noParityBits: { zh: "没有校验位", en: "no parity bits" },
   reason_parityOk: { zh: "校验通过", en: "parity ok" },
-  reason_anyBitsFit: { zh: "没有校验：任何 {0} 位都符合", en: "no parity: any {0} bits fit" },
+  reason_anyBitsFit: { zh: "没有校验：这个长度的任何数据帧都符合", en: "no parity: any frame of this length fits" },
   reason_fixedOk: { zh: "没有校验；固定位正确", en: "no parity; fixed bits ok" },
   reason_parityFails: { zh: "第 {0} 位校验不通过", en: "parity bit {0} fails" },
   reason_fixedFails: { zh: "第 {0} 位固定位不对", en: "fixed bit {0} is wrong" },
   reason_parityAdded: { zh: "数据里没有校验位：已按 {0} 补上", en: "no parity bits in the text: the parity of {0} added" },
   reason_decimalAsHex: { zh: "10进制数字按16进制读", en: "decimal digits read as hex" },
+  reason_wideForms: { zh: "全角字符按半角读", en: "full-width characters read as ASCII" },
+  reason_turned: { zh: "{0}", en: "{0}" },
+  reason_verdictPass: { zh: "{0}：校验通过", en: "{0}: parity ok" },
+  reason_verdictFixedPass: { zh: "{0}：没有校验位，固定位正确", en: "{0}: no parity; fixed bits ok" },
+  reason_verdictNearest: {
+    zh: "没有一种格式通过校验；最接近的是 {0}，第 {1} 位不通过",
+    en: "no format's checks pass; nearest: {0}, bit {1} fails",
+  },
+  reason_verdictNearestBits: {
+    zh: "没有一种格式通过校验；最接近的是 {0}，第 {1} 位不通过",
+    en: "no format's checks pass; nearest: {0}, bits {1} fail",
+  },
+  reason_verdictTurnedPass: { zh: "{1}：校验通过，{0}", en: "{1}: parity ok, {0}" },
+  reason_verdictNothingChecks: {
+    zh: "{0}：没有任何校验，这个长度的任何数据帧都符合",
+    en: "{0}: nothing checks it, any frame of its length fits",
+  },
+  // How another reader turned the frame (the core's reading tags).
+  "turn_bytes-reversed": { zh: "倒着读：字节反序", en: "read backwards: bytes reversed" },
+  "turn_bits-reversed": { zh: "倒着读：位反序", en: "read backwards: bits reversed" },
+  turn_inverted: { zh: "D0/D1 接反：各位取反", en: "D0/D1 swapped: bits inverted" },
+  listJoin: { zh: "、", en: ", " },
   reasonJoin: { zh: "；", en: "; " },
 
   stripLabel: { zh: "数据帧的各位", en: "The frame's bits" },
@@ -413,8 +441,12 @@ self.KavrinoTexts = {
   "batch:--columns=fields:hint": { zh: "名称=数值", en: "name=value" },
   "batch:--columns=layout": { zh: "格式行", en: "Layout line" },
   "batch:--columns=layout:hint": { zh: "格式的各位布局", en: "the format's bits" },
+  "batch:--columns=verdict": { zh: "结论", en: "Verdict" },
+  "batch:--columns=verdict:hint": { zh: "这一行最可信的读法", en: "the line's verdict, the same on each of its rows" },
   "batch:--columns=read_as": { zh: "读作", en: "Read as" },
   "batch:--columns=read_as:hint": { zh: "这一行是怎么读的", en: "how the line was read" },
+  // A column of the output that is no choice of --columns.
+  batchColumn_error: { zh: "错误", en: "Error" },
   batchAdvanced: { zh: "高级：命令行", en: "Advanced: the command line" },
   batchAdvancedHint: {
     zh: "在电脑上用 kavrino-cli 重复同样的转换，结果一字不差：",

@@ -61,28 +61,74 @@ TEST(AutoProgram, EachLineGivesEveryReadingRanked) {
     }
 }
 
-// A frame whose parity fails is still shown, below the readings that pass,
-// naming the bit; read_as is always there to tell the rows apart.
-TEST(AutoProgram, AFailingParityBitIsNamedAndRankedLow) {
-    const auto result = RunCli({"--from", "auto", "--format", "jsonl", "--columns", "format,parity"}, "2F623AF\n");
+// A frame whose parity fails is still shown, naming the bit, and the verdict
+// says no format's checks pass; the Indala 27-bit reading, which nothing
+// checks, comes after every checked one.
+TEST(AutoProgram, AFailingParityBitIsNamedAndTheVerdictSaysSo) {
+    const auto result =
+        RunCli({"--from", "auto", "--format", "jsonl", "--columns", "verdict,format,parity"}, "2F623AF\n");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
     const auto lines = SplitLines(result.out);
     ASSERT_GE(lines.size(), 2U);
-    bool h10301Seen = false;
-    bool passSeenAfterFail = false;
-    bool failSeen = false;
-    for (const std::string& line : lines) {
-        const auto row = nlohmann::json::parse(line);
-        ASSERT_TRUE(row.contains("read_as")) << line;
-        const bool fails = row.at("parity").is_string() && row.at("parity") != "ok";
-        if (failSeen && !fails && row.at("parity").is_string()) passSeenAfterFail = true;
-        failSeen = failSeen || fails;
-        if (row.at("format") == "H10301") {
-            h10301Seen = true;
-            EXPECT_EQ(row.at("parity"), "bit 26 wrong");
-        }
+    std::size_t lastChecked = 0;
+    std::size_t indala27 = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto row = nlohmann::json::parse(lines[i]);
+        ASSERT_TRUE(row.contains("read_as")) << lines[i];
+        EXPECT_EQ(row.at("verdict"), "no format's checks pass; nearest: H10301, bit 26 fails") << lines[i];
+        if (row.at("format") == "H10301") EXPECT_EQ(row.at("parity"), "bit 26 wrong");
+        if (row.at("format") == "H10301" || row.at("format") == "Indala26") lastChecked = i;
+        if (row.at("format") == "Indala27") indala27 = i;
     }
-    EXPECT_TRUE(h10301Seen) << result.out;
-    EXPECT_FALSE(passSeenAfterFail) << result.out;
+    EXPECT_GT(indala27, lastChecked) << result.out;
+}
+
+// The printed line read whole, in each form people meet, typed as a Chinese
+// input method types it too; and a 37-bit frame another reader sent backwards.
+TEST(AutoProgram, LinesAreReadWholeWithTheirVerdict) {
+    struct Case {
+        std::string line;
+        std::string first;  // verdict|read_as|format|fc|cn|frame|parity|frame34|wg34 of the first reading
+    };
+    const std::string printed = "printed numbers agree|printed|H10301|188|24910|378C29C|ok|20178C29C|0012345678";
+    const std::vector<Case> cases = {
+        {"0012345678 188,24910", printed},
+        {"188,24910 0012345678", printed},
+        {"0012345678 188/24910", printed},
+        {"0012345678 188-24910", printed},
+        {"0012345678 188,12345",
+         "printed numbers disagree: WG34 0012345678 is facility 188, card 24910, not 188,12345|printed|H10301|188|"
+         "24910|378C29C|numbers disagree|20178C29C|0012345678"},
+        {"\uFF10\uFF10\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18\u3000\uFF11\uFF18\uFF18\uFF0C"
+         "\uFF12\uFF14\uFF19\uFF11\uFF10",
+         printed},
+        {"\uFF11\uFF18\uFF18\uFF0C\uFF12\uFF14\uFF19\uFF11\uFF10",
+         "the numbers fit H10301|fc-cn:H10301|H10301|188|24910|378C29C|ok||"},
+        {"2F623AE", "H10301: parity ok|frame:H10301|H10301|123|4567|2F623AE|ok||"},
+    };
+    for (const Case& c : cases) {
+        const auto result = RunCli({"--from", "auto", "--format", "csv", "--columns",
+                                    "verdict,read_as,format,fc,cn,frame,parity,frame34,wg34"},
+                                   c.line + "\n");
+        const auto rows = Rows(result.out);
+        ASSERT_FALSE(rows.empty()) << c.line;
+        EXPECT_EQ(rows.front(), c.first + "|") << c.line << "\n" << result.out;
+    }
+    // Typed full-width, the note says so.
+    const auto wide = RunCli({"--from", "auto", "--format", "csv", "--columns", "read_as,note"},
+                             "\uFF11\uFF18\uFF18\uFF0C\uFF12\uFF14\uFF19\uFF11\uFF10\n");
+    EXPECT_EQ(Rows(wide.out).at(1), "fc-cn:H10306|the numbers fit H10306; full-width characters read as ASCII|");
+    // H10304 facility 666, card 31337, its 37 bits sent last first.
+    const auto backwards = RunCli({"--from", "auto", "--format", "csv", "--columns", "verdict,read_as,fc,cn,note"},
+                                  "0b0100101100101111000001011001010000001\n");
+    EXPECT_EQ(backwards.exitStatus, 0) << backwards.err;
+    bool found = false;
+    for (const std::string& row : Rows(backwards.out))
+        if (row.find("|bits-reversed:H10304|666|31337|parity ok; read backwards: bits reversed|") != std::string::npos)
+            found = true;
+    EXPECT_TRUE(found) << backwards.out;
+    EXPECT_NE(Rows(backwards.out).front().find("H10304: parity ok, read backwards: bits reversed"), std::string::npos)
+        << backwards.out;
 }
 
 TEST(AutoProgram, ALineNoReadingFitsFailsWithItsReason) {

@@ -101,7 +101,8 @@ TEST(FormatRows, AFrameListsEveryFormatItsLengthFitsThoseThatPassFirst) {
           "bit 2 wrong; bit 3 wrong; bit 4 wrong"}},
         // Indala 27 has no parity: it fits any 27 bits, last among those that pass.
         {"2F623AE", 0, true, {"H10301 ok", "Indala26 ok", "Indala27 ok"}},
-        {"3F623AE", 0, true, {"Indala27 ok", "H10301 bit 1 wrong", "Indala26 bit 1 wrong"}},
+        // Nothing checks Indala 27: after those whose checks fail; the line still passes.
+        {"3F623AE", 0, true, {"H10301 bit 1 wrong", "Indala26 bit 1 wrong", "Indala27 ok"}},
         // Nine digits: 33 to 36 bits; those that pass first.
         {"4A72010B3", 0, true, {"C1000-35 ok", "HID36-OEM ok", "ZK-W36A bit 1 wrong; bit 36 wrong"}},
         {"201AA0FA1", 0, true,

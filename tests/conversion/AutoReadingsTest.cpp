@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CardLayout.h"
+#include "Readings.h"
 
 namespace kavrino {
 namespace {
@@ -42,17 +43,17 @@ constexpr CardValue LowThree(std::uint32_t bits) { return CardValue{bits, false}
 
 const std::vector<Case> kCases = {
     // A card's printed line: the WG34 number's low three bytes against the pair.
-    {"0012345678 188,24910", true, {"printed", true, "printed numbers agree", Full(0x00BC614E)}},
+    {"0012345678 188,24910", true, {"printed", true, "printed numbers agree", Full(0x00BC614E), "378C29C", 188, 24910}},
     {"0012345678 188,12345", false,
      {"printed", false,
-      "printed numbers disagree: WG34 0012345678 is facility 188, card 24910, not 188,12345", Full(0x00BC614E)}},
+      "printed numbers disagree: WG34 0012345678 is facility 188, card 24910, not 188,12345", Full(0x00BC614E), "378C29C", 188, 24910}},
     {"0012345678 189,24910", false,
      {"printed", false,
-      "printed numbers disagree: WG34 0012345678 is facility 188, card 24910, not 189,24910", Full(0x00BC614E)}},
-    {"188,24910 0012345678", true, {"printed", true, "printed numbers agree", Full(0x00BC614E)}},
-    {"0012345678  188 / 24910", true, {"printed", true, "printed numbers agree", Full(0x00BC614E)}},
+      "printed numbers disagree: WG34 0012345678 is facility 188, card 24910, not 189,24910", Full(0x00BC614E), "378C29C", 188, 24910}},
+    {"188,24910 0012345678", true, {"printed", true, "printed numbers agree", Full(0x00BC614E), "378C29C", 188, 24910}},
+    {"0012345678  188 / 24910", true, {"printed", true, "printed numbers agree", Full(0x00BC614E), "378C29C", 188, 24910}},
     // Only the low three bytes are printed as facility and card: the top byte is free.
-    {"3735928559 173,48879", true, {"printed", true, "printed numbers agree", Full(0xDEADBEEF)}},
+    {"3735928559 173,48879", true, {"printed", true, "printed numbers agree", Full(0xDEADBEEF), "15B7DDF", 173, 48879}},
     // Frames: the worked H10301 example, and it with its last bit flipped.
     {"2F623AE", true,
      {"frame:H10301", true, "parity ok", LowThree(0x7B11D7), "2F623AE", 123, 4567},
@@ -170,13 +171,191 @@ TEST(AutoReadings, ReadingsAreRankedByTheOneRule) {
         std::string error;
         (void)ReadEveryWay(test.line, catalog, readings, error);
         EXPECT_TRUE(std::is_sorted(readings.begin(), readings.end(), AutoRanksBefore)) << test.line;
-        // Every reading that works before every one that does not.
-        const auto firstFailing = std::find_if(readings.begin(), readings.end(),
-                                               [](const AutoReading& reading) { return !reading.consistent; });
-        EXPECT_TRUE(std::all_of(firstFailing, readings.end(),
-                                [](const AutoReading& reading) { return !reading.consistent; }))
+        // Evidence first: checks that pass, checks that fail, then what nothing checks.
+        const auto group = [](const AutoReading& reading) {
+            if (reading.turn != Reading::AsRead) return 3;  // as another reader sent it: after all as read
+            if (!reading.consistent) return 1;
+            return reading.frame && reading.kind != AutoReadKind::Printed && !HasChecks(*reading.frame->format) ? 2
+                                                                                                              : 0;
+        };
+        EXPECT_TRUE(std::is_sorted(readings.begin(), readings.end(),
+                                   [&](const AutoReading& a, const AutoReading& b) { return group(a) < group(b); }))
             << test.line;
     }
+}
+
+// Each line with its verdict and the readings it must list, in this order.
+TEST(AutoReadings, EachLineHasAVerdictInWords) {
+    struct VerdictCase {
+        std::string line;
+        std::string verdict;
+        std::vector<std::string> inOrder;  // read_as, in this order (others may lie between)
+    };
+    const std::vector<VerdictCase> cases = {
+        {"2F623AE", "H10301: parity ok", {"frame:H10301", "hex"}},
+        {"2F623AF", "no format's checks pass; nearest: H10301, bit 26 fails", {"frame:H10301", "frame:Indala27"}},
+        {"0F623AF",
+         "no format's checks pass; nearest: H10301, bits 1, 26 fail; H10301: parity ok, read backwards: bits reversed; "
+         "H10301: parity ok, D0/D1 swapped: bits inverted",
+         {"frame:H10301", "bits-reversed:H10301"}},
+        {"0012345678 188,24910", "printed numbers agree", {"printed"}},
+        {"0012345678 188,12345",
+         "printed numbers disagree: WG34 0012345678 is facility 188, card 24910, not 188,12345",
+         {"printed"}},
+        {"3735928559", "10-digit WG34 number", {"wg34"}},
+        {"12345", "WG34 number, zero-filled to 10 digits", {"wg34", "wg26", "hex"}},
+        {"0C A7 3E 51", "4 hex bytes", {"hex"}},
+        {"188,24910", "the numbers fit H10301", {"fc-cn:H10301", "fc-cn:H10306"}},
+        {"BC614E", "no parity bits in the text: the parity of H10301 added", {"data-without-parity:H10301"}},
+    };
+    const FormatCatalog catalog;
+    for (const VerdictCase& test : cases) {
+        SCOPED_TRACE(test.line);
+        std::vector<AutoReading> readings;
+        std::string error;
+        (void)ReadEveryWay(test.line, catalog, readings, error);
+        EXPECT_EQ(ReasonsInWords(LineVerdict(readings)), test.verdict);
+        auto from = readings.begin();
+        for (const std::string& readAs : test.inOrder) {
+            const auto found = std::find_if(from, readings.end(),
+                                            [&](const AutoReading& reading) { return reading.readAs == readAs; });
+            ASSERT_NE(found, readings.end()) << readAs << " not found in order";
+            from = found + 1;
+        }
+    }
+}
+
+// The Indala 27-bit reading, which any 27 bits fit, comes after every reading a check looks at.
+TEST(AutoReadings, AReadingNothingChecksComesAfterEveryCheckedOne) {
+    const FormatCatalog catalog;
+    std::vector<AutoReading> readings;
+    std::string error;
+    (void)ReadEveryWay("2F623AF", catalog, readings, error);
+    const auto indala = std::find_if(readings.begin(), readings.end(),
+                                     [](const AutoReading& reading) { return reading.readAs == "frame:Indala27"; });
+    ASSERT_NE(indala, readings.end());
+    EXPECT_TRUE(std::none_of(indala, readings.end(), [](const AutoReading& reading) {
+        return reading.frame && reading.turn == Reading::AsRead && HasChecks(*reading.frame->format);
+    }));
+}
+
+// A printed line in every form people meet: read whole, its H10301 frame with parity.
+TEST(AutoReadings, PrintedLinesAreReadWhole) {
+    const FormatCatalog catalog;
+    for (const std::string_view line : {"0012345678 188,24910", "188,24910 0012345678", "0012345678 188/24910",
+                                        "0012345678 188-24910", "188-24910 0012345678"}) {
+        SCOPED_TRACE(line);
+        std::vector<AutoReading> readings;
+        std::string error;
+        ASSERT_TRUE(ReadEveryWay(line, catalog, readings, error)) << error;
+        const AutoReading& printed = readings.front();
+        EXPECT_EQ(printed.readAs, "printed");
+        EXPECT_EQ(printed.card, Full(0x00BC614E));
+        ASSERT_TRUE(printed.frame);
+        EXPECT_EQ(printed.frame->format->id, "H10301");
+        EXPECT_EQ(FrameHex(printed), "378C29C");
+        EXPECT_EQ(printed.frame->wrongChecks, 0U);
+        EXPECT_EQ(printed.frame->fields[0], 188U);
+        EXPECT_EQ(printed.frame->fields[1], 24910U);
+    }
+    // The pair alone, with a dash too, is the facility and card numbers.
+    std::vector<AutoReading> readings;
+    std::string error;
+    ASSERT_TRUE(ReadEveryWay("188-24910", catalog, readings, error)) << error;
+    EXPECT_EQ(readings.front().readAs, "fc-cn:H10301");
+    EXPECT_EQ(FrameHex(readings.front()), "378C29C");
+}
+
+// As a Chinese input method types: full-width forms and the ideographic space read as ASCII, with a note.
+TEST(AutoReadings, FullWidthInputReadsAsItsAsciiForm) {
+    const FormatCatalog catalog;
+    struct WideCase {
+        std::string wide;
+        std::string narrow;
+    };
+    const std::vector<WideCase> cases = {
+        {"\uFF11\uFF18\uFF18\uFF0C\uFF12\uFF14\uFF19\uFF11\uFF10", "188,24910"},
+        {"188\uFF0C24910", "188,24910"},
+        {"\uFF10\uFF12\uFF11\uFF12\uFF12\uFF18\uFF17\uFF10\uFF15\uFF17", "0212287057"},
+        {"0012345678\u3000188\uFF0F24910", "0012345678 188/24910"},
+        {"\uFF21\uFF22", "AB"},
+        {"\u3000\uFF12\uFF26\uFF16\uFF12\uFF13\uFF21\uFF25\u3000", "2F623AE"},
+        {"0012345678 188\uFF1A24910", "0012345678 188:24910"},
+    };
+    for (const WideCase& test : cases) {
+        SCOPED_TRACE(test.narrow);
+        std::vector<AutoReading> wide;
+        std::vector<AutoReading> narrow;
+        std::string wideError;
+        std::string narrowError;
+        EXPECT_EQ(ReadEveryWay(test.wide, catalog, wide, wideError),
+                  ReadEveryWay(test.narrow, catalog, narrow, narrowError));
+        ASSERT_EQ(wide.size(), narrow.size());
+        ASSERT_FALSE(wide.empty());
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            EXPECT_EQ(wide[i].readAs, narrow[i].readAs);
+            EXPECT_EQ(wide[i].card, narrow[i].card);
+            EXPECT_EQ(wide[i].note, narrow[i].note + "; full-width characters read as ASCII");
+        }
+    }
+    // Other characters are refused as today, the line quoted as typed.
+    std::vector<AutoReading> readings;
+    std::string error;
+    EXPECT_FALSE(ReadEveryWay("\uFF11\u00B7\uFF12", catalog, readings, error));
+    EXPECT_EQ(error.rfind("'\uFF11\u00B7\uFF12' reads as no card", 0), 0U) << error;
+}
+
+// A frame another reader sent turned: found as it was meant, after the readings as read.
+TEST(AutoReadings, AFrameAnotherReaderTurnedIsFoundTurnedBack) {
+    const FormatCatalog catalog;
+    const CardFormat& h10304 = *FindCardFormat("H10304");
+    const FieldValues fields{666, 31337};
+    const std::uint64_t frame = EncodeFrame(h10304, fields);
+    struct TurnCase {
+        Reading turn;
+        std::string words;
+    };
+    for (const TurnCase& test : {TurnCase{Reading::BitsReversed, "read backwards: bits reversed"},
+                                 TurnCase{Reading::Inverted, "D0/D1 swapped: bits inverted"}}) {
+        SCOPED_TRACE(test.words);
+        const std::uint64_t sent = ApplyReading(frame, h10304.bits, test.turn);
+        std::vector<AutoReading> readings;
+        std::string error;
+        EXPECT_TRUE(ReadEveryWay("0b" + FrameBinaryText(h10304.bits, sent), catalog, readings, error)) << error;
+        const std::string readAs = std::string(ReadingTag(test.turn)) + ":H10304";
+        const auto found = std::find_if(readings.begin(), readings.end(),
+                                        [&](const AutoReading& reading) { return reading.readAs == readAs; });
+        ASSERT_NE(found, readings.end());
+        EXPECT_EQ(found->frame->frame, frame);
+        EXPECT_EQ(found->frame->fields[0], 666U);
+        EXPECT_EQ(found->frame->fields[1], 31337U);
+        EXPECT_EQ(found->note, "parity ok; " + test.words);
+        EXPECT_TRUE(std::none_of(found, readings.end(),
+                                 [](const AutoReading& reading) { return reading.turn == Reading::AsRead; }));
+        const std::string verdict = ReasonsInWords(LineVerdict(readings));
+        EXPECT_NE(verdict.find("H10304: parity ok, " + test.words), std::string::npos) << verdict;
+    }
+    // A 32-bit frame of whole bytes may also have come bytes reversed.
+    EXPECT_EQ(ApplyReading(std::uint64_t{0x0CA73E51}, 32, Reading::BytesReversed), 0x513EA70CU);
+    EXPECT_EQ(ApplyReading(std::uint64_t{0x2F623AE}, 26, Reading::BytesReversed), 0x2F623AEU);
+    // A frame that passes as read is not turned.
+    std::vector<AutoReading> readings;
+    std::string error;
+    ASSERT_TRUE(ReadEveryWay("2F623AE", catalog, readings, error));
+    EXPECT_TRUE(std::all_of(readings.begin(), readings.end(),
+                            [](const AutoReading& reading) { return reading.turn == Reading::AsRead; }));
+}
+
+// Every kind of finding has its English words, and its key for the page's texts.
+TEST(AutoReadings, EveryKindOfFindingHasWordsAndAKey) {
+    std::vector<std::string_view> keys;
+    for (const AutoReasonKind kind : kAllAutoReasonKinds) {
+        const std::string words = ReasonsInWords({AutoReason{kind, {"H10301", "26", "1", "2"}}});
+        EXPECT_FALSE(words.empty());
+        keys.push_back(AutoReasonKey(kind));
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
 }
 
 TEST(AutoReadings, HexOnlyLinesHaveNoOtherReading) {
@@ -296,7 +475,9 @@ TEST(AutoReadings, TheUsersOwnFormatsAreReadToo) {
     EXPECT_FALSE(found->exact);
     EXPECT_EQ(found->note, "the numbers fit SITE36; oem left out, taken as 0");
     EXPECT_EQ(find(readings, "fc-cn:H10301"), readings.begin());
-    EXPECT_TRUE(std::all_of(found, readings.cend(), [](const AutoReading& reading) { return !reading.exact; }));
+    EXPECT_TRUE(std::all_of(found, readings.cend(), [](const AutoReading& reading) {
+        return !reading.exact || !HasChecks(*reading.frame->format);
+    }));
 
     // And as a frame, with its verdict.
     ASSERT_TRUE(ReadEveryWay("D8082DD02", catalog, readings, error)) << error;

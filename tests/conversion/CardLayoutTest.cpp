@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -249,8 +250,9 @@ TEST(CardLayout, ACatalogFindsBuiltInAndOwnFormats) {
     EXPECT_FALSE(catalog.IsOwn(copy));
 }
 
-// Candidates that pass come first, then by confidence, then in table order;
-// among those that pass, a layout with no parity bit comes last.
+// Candidates whose checks pass come first, then those that fail, then a
+// layout with neither parity nor fixed bits; within each by confidence, then
+// in table order.
 TEST(CardLayout, RanksCandidatesOnceForEveryFrontEnd) {
     CardFormat own = Parsed("name=OWN26 bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25");
     CardFormat raw = Parsed("name=RAW26 bits=26 cn=1-26");
@@ -262,8 +264,25 @@ TEST(CardLayout, RanksCandidatesOnceForEveryFrontEnd) {
     EXPECT_EQ(readings[0].format, &H10301Format());
     EXPECT_EQ(readings[1].format, &own);
     EXPECT_EQ(readings[1].wrongChecks, 0U);
-    EXPECT_EQ(readings[2].format, &raw);
-    EXPECT_NE(readings[3].wrongChecks, 0U);
+    EXPECT_EQ(readings[2].format, &own);
+    EXPECT_NE(readings[2].wrongChecks, 0U);
+    EXPECT_EQ(readings[3].format, &raw);
+}
+
+// A layout with fixed bits and no parity is checked: it ranks with those that pass.
+TEST(CardLayout, FixedBitsAloneAreACheck) {
+    CardFormat fixed = Parsed("name=FIX26 bits=26 one=1 zero=26 cn=2-25");
+    CardFormat raw = Parsed("name=RAW26 bits=26 cn=1-26");
+    const std::uint64_t frame = 0x2000000;  // bit 1 one, bit 26 zero
+    // In H10301 the frame fails both parity bits; 3 (bits 25 and 26) only bit 26.
+    std::vector<FormatReading> readings = {ReadInFormat(raw, frame), ReadInFormat(H10301Format(), frame),
+                                           ReadInFormat(fixed, frame), ReadInFormat(H10301Format(), 3U)};
+    RankReadings(readings);
+    EXPECT_EQ(readings[0].format, &fixed);
+    EXPECT_EQ(readings[1].frame, 3U);  // one failing bit before two
+    EXPECT_EQ(std::popcount(readings[1].wrongChecks), 1);
+    EXPECT_EQ(std::popcount(readings[2].wrongChecks), 2);
+    EXPECT_EQ(readings[3].format, &raw);
 }
 
 }  // namespace

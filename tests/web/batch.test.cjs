@@ -93,8 +93,14 @@ test("a pasted list: the download is kavrino-cli's bytes, the preview its first 
   const { result } = await assertSameAsShown(Buffer.from(Mixed, "utf8"));
   assert.equal(result.name, "kavrino.csv");
   const expected = nativeOutput(["--from", "wg34", "--format", "csv"], Buffer.from(Mixed, "utf8"));
-  const header = await page.$$eval("#BatchPreview tr:first-child th", (cells) => cells.map((cell) => cell.textContent));
-  assert.deepEqual(header, expected.stdout.toString("utf8").split("\r\n")[0].split(","));
+  // The header in the page's language, each with the CLI's column id beside it.
+  const header = await page.$$eval("#BatchPreview tr:first-child th", (cells) => cells.map((cell) =>
+    [cell.dataset.column ?? cell.textContent, cell.querySelector("span")?.textContent, cell.querySelector("code.cli")?.textContent]));
+  const ids = expected.stdout.toString("utf8").split("\r\n")[0].split(",");
+  const words = await page.evaluate((columns) => columns.map((id) =>
+    (self.KavrinoTexts[`batch:--columns=${id}`] ?? self.KavrinoTexts[`batchColumn_${id}`])?.zh), ids);
+  assert.ok(words.every(Boolean), `${ids}: a column without words`);
+  assert.deepEqual(header, ids.map((id, index) => [id, words[index], id]));
   const firstRow = await page.$$eval("#BatchPreview tr:nth-child(2) td", (cells) => cells.map((cell) => cell.textContent));
   assert.equal(firstRow[0], "12345");
 });

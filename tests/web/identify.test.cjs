@@ -79,9 +79,12 @@ test("2F623AE typed: H10301 first, facility 123, card 4567, parity ok, its 26 bi
   assert.equal(first.readAs, "frame:H10301");
   assert.deepEqual([first.fc, first.cn, first.parity, first.confidence, first.frame],
     ["123", "4567", "ok", "verified", "2F623AE"]);
-  assert.match(first.text, /H10301/);
-  // The format's label is the core's English, marked so in the Chinese panel.
-  assert.equal(await page.getAttribute("#IdentifyResults > li:first-child summary .title", "lang"), "en");
+  // The format named in Chinese from its model, length and fields.
+  assert.equal(await page.textContent("#IdentifyResults > li:first-child summary .title"),
+    "H10301 26位：设施码 8 位 + 卡号 16 位");
+  assert.equal(await page.getAttribute("#IdentifyResults > li:first-child summary .title", "lang"), null);
+  assert.equal(await page.textContent("#IdentifyVerdict"), "H10301：校验通过");
+  assert.match(first.text, /已验证/);
   assert.match(first.text, /校验通过/);
   assert.match(first.text, /设施码 123 · 卡号 4567/);
   const bits = bitsOf("2F623AE", 26);
@@ -151,6 +154,10 @@ const Lines = [
   "188,24910", "1000/9999", "666/31337", "12345678", "0012345678", "1234", "0C A7 3E 51", "0c:a7:3e:51", "BC614E",
   "0b00110010100001111111111111", "0b" + "1".repeat(34), "0x1FFFFFFFF", "3AA0FA1", "FFFFFFFFFFFFFFFF",
   "F0BC614E63", "1ffffffffff", "hello", "0", "卡号",
+  // As a Chinese input method types them; a printed line with / and -.
+  "１８８，２４９１０", "０２１２２８７０５７", "ＡＢ", "0012345678　188／24910", "0012345678 188-24910",
+  // An H10304 frame (123/4567) as a reader that sends it bits reversed logs it.
+  "1EB881BC00",
 ];
 
 test("each line's readings: the native kavrino-cli --from auto's rows, in its order", async () => {
@@ -175,12 +182,101 @@ test("each line's readings: the native kavrino-cli --from auto's rows, in its or
     const seen = shown.map((reading) => Object.fromEntries(
       ["readAs", "format", "confidence", "fc", "cn", "frame", "parity", "wg34", "wg26"].map((key) => [key, reading[key]])));
     assert.deepEqual(seen, expected, line);
+    // The line's verdict comes first, in words.
+    assert.notEqual(await page.textContent("#IdentifyVerdict"), "", line);
     // Every strip holds its frame's bits and names each bit's role as the format lays it out.
     for (const reading of shown.filter((each) => each.frame !== undefined)) {
       const bits = bitsOf(reading.frame, reading.cells.length);
       assert.equal(reading.cells.map((cell) => cell.value).join(""), bits, `${line} ${reading.readAs}`);
       assert.ok(reading.cells.every((cell) => cell.role), `${line} ${reading.readAs}`);
     }
+  }
+});
+
+test("a printed line read whole: H10301 frame, facility and card, parity ok when the numbers agree", async () => {
+  const page = await openPage();
+  for (const [line, parity] of [["0012345678 188,24910", "ok"], ["188,24910 0012345678", "ok"],
+    ["0012345678 188/24910", "ok"], ["0012345678 188-24910", "ok"], ["0012345678 188,12345", "fail"]]) {
+    await page.fill("#IdentifyInput", line);
+    const printed = (await shownFor(page, line)).find((reading) => reading.readAs === "printed");
+    assert.deepEqual([printed.format, printed.fc, printed.cn, printed.frame, printed.parity, printed.wg34],
+      ["H10301", "188", "24910", "378C29C", parity, "0012345678"], line);
+    assert.equal(printed.cells.length, 26, line);
+  }
+  assert.equal(await page.textContent("#IdentifyVerdict"),
+    "卡面的号码不符：WG34 卡号 0012345678 是设施码 188、卡号 24910，不是 188,12345");
+});
+
+// The lines that give each kind of finding the core words.
+const EveryKind = [
+  "2F623AF", "2F623AE", "0012345678 188,24910", "0012345678 188,12345", "１８８，２４９１０", "1EB881BC00",
+  "1000/9999", "12345678", "0012345678", "1234", "BC614E", "0C A7 3E 51", "0b" + "1".repeat(34), "FFFFFFFFFFFFFFFF",
+];
+
+test("the verdict in English is kavrino-cli --from auto's verdict column, to the byte", async () => {
+  const english = await launch({ locale: "en-US" });
+  try {
+    const page = await english.page();
+    await page.goto(`${pages.site.origin}/`);
+    await identifyReady(page);
+    for (const line of [...EveryKind, ...Lines]) {
+      const native = spawnSync(Native, ["--from", "auto", "--format", "jsonl", "--columns", "verdict"],
+        { input: `${line}\n` }).stdout.toString().split("\n").filter(Boolean).map((row) => JSON.parse(row));
+      await page.fill("#IdentifyInput", line);
+      await shownFor(page, line);
+      assert.equal(await page.textContent("#IdentifyVerdict"), native[0].verdict ?? "", line);
+    }
+  } finally {
+    await english.close();
+  }
+});
+
+test("every kind of finding the core gives has Chinese and English words", async () => {
+  const page = await openPage();
+  const { reasons, turns, texts } = await page.evaluate(async () => {
+    const core = await self.KavrinoCoreReady;
+    core._kavrino_identify_reason_keys();
+    const pointer = core._kavrino_identify_result();
+    const found = JSON.parse(new TextDecoder().decode(
+      core.HEAPU8.subarray(pointer, pointer + core._kavrino_identify_result_size())));
+    return { ...found, texts: self.KavrinoTexts };
+  });
+  assert.ok(reasons.includes("verdictNearest") && turns.includes("bits-reversed"), JSON.stringify(reasons));
+  for (const key of [...reasons.map((kind) => `reason_${kind}`), ...turns.map((tag) => `turn_${tag}`)]) {
+    assert.ok(texts[key]?.zh && texts[key]?.en, `${key} has no words in both languages`);
+  }
+});
+
+test("the Chinese page shows no English word the core produced", async () => {
+  const page = await openPage();
+  for (const line of EveryKind) {
+    await page.fill("#IdentifyInput", line);
+    await shownFor(page, line);
+    const shown = await page.evaluate(() => {
+      const words = [document.getElementById("IdentifyVerdict")];
+      for (const summary of document.querySelectorAll("#IdentifyResults summary")) {
+        const copy = summary.cloneNode(true);
+        // A format's model is its name in every language.
+        copy.querySelectorAll(".model").forEach((model) => model.remove());
+        words.push(copy);
+      }
+      return words.map((element) => element.textContent);
+    });
+    // The page's own Chinese writes some Latin words ("OEM 码"): those are not the core's.
+    const own = new Set(await page.evaluate(() => Object.values(self.KavrinoTexts)
+      .flatMap((entry) => entry.zh.match(/[A-Za-z]{2,}/g) ?? [])));
+    for (const words of shown) {
+      // Names with digits stay as they are: H10301, WG34, C1000-35, D0/D1, frames in hex.
+      const latin = (words.replace(/[\w/-]*\d[\w/-]*/g, "").match(/[A-Za-z]{2,}/g) ?? [])
+        .filter((word) => !own.has(word));
+      assert.deepEqual(latin, [], `${line}: '${words}'`);
+    }
+  }
+  // A look as a person would: the Chinese panel over a frame that fails and turns.
+  if (ScreenshotFolder) {
+    await page.fill("#IdentifyInput", "2F623AF");
+    await shownFor(page, "2F623AF");
+    await page.locator("#Identify").screenshot({ path: path.join(ScreenshotFolder, "web-identify-chinese.png") });
   }
 });
 
@@ -237,6 +333,8 @@ test("English for an English browser, Chinese after the switch, remembered; the 
     assert.match(await page.textContent("#IdentifyResults > li:first-child .check-words"),
       /^bit 1 = 1: even parity over bits 2–13: \d+ ones → ok$/);
     assert.equal(await page.textContent("label[for=EncodeField-fc]"), "facility (0 to 255)");
+    const h10301 = () => page.$eval("#EncodeFormat option[value=H10301]", (option) => option.textContent);
+    assert.equal(await h10301(), "H10301 26-bit, facility 8 + card 16");
     assert.equal(await page.textContent("#LanguageSwitch"), "中文");
     assert.equal(await page.getAttribute("#LanguageSwitch", "lang"), "zh-CN");
 
@@ -244,6 +342,7 @@ test("English for an English browser, Chinese after the switch, remembered; the 
     assert.equal(await page.getAttribute("#Identify", "lang"), "zh-CN");
     assert.equal(await page.textContent("#IdentifyHeading"), "识别卡号");
     assert.equal(await page.textContent("label[for=EncodeField-fc]"), "设施码 (0 到 255)");
+    assert.equal(await h10301(), "H10301 26位：设施码 8 位 + 卡号 16 位");
     readings = await shownFor(page, "2F623AE");
     assert.match(readings[0].text, /校验通过/);
     assert.equal(await page.textContent("#LanguageSwitch"), "English");
@@ -353,6 +452,9 @@ test("the other way: a format's numbers make the frame kavrino-cli --from fc-cn 
     assert.equal(await page.getAttribute("#EncodeField-cn", "aria-invalid"), null, typed);
   }
   assert.match(await page.textContent("label[for=EncodeField-fc]"), /0 到 255/);
+  // The picker names the formats as the readings do.
+  assert.equal(await page.$eval("#EncodeFormat option[value=H10301]", (option) => option.textContent),
+    "H10301 26位：设施码 8 位 + 卡号 16 位");
   // Past 64 bits, for the one field that holds 64.
   await page.selectOption("#EncodeFormat", "RAW64");
   await page.fill("#EncodeField-cn", "18446744073709551616");
