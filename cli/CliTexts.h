@@ -318,8 +318,7 @@ inline constexpr std::string_view kHelpFooter =
     "those that are exact first within each; the verdict column gives the line's verdict (\"H10301: parity ok\", "
     "or \"no format's checks pass; nearest: H10301, bit 26 fails\"). When no format's checks pass as read, the "
     "frame is also read as other readers send it (read backwards: bytes or bits reversed; D0/D1 swapped: bits "
-    "inverted), and those that then pass are listed after the rest; --all-readings does the same with --from "
-    "frame. Full-width characters and the ideographic space, as a Chinese input method types them, read as "
+    "inverted), and those that then pass are listed after the rest. Full-width characters and the ideographic space, as a Chinese input method types them, read as "
     "ASCII with --from auto and in --learn's samples. In jsonl, bits, fc, cn and the fields are numbers.\n\n"
     "Exit status: 0 all cards converted, 1 some card failed (or input/output failed), 2 usage error.";
 
