@@ -50,8 +50,9 @@ test-fuzz: deps
 
 # Windows: kavrino.exe and kavrino-cli.exe cross-built with mingw-w64, the
 # installer and the portable zip; the tests run them under wine.
-# The packages hold the one-file page, which the web build makes.
-windows-build: web-build
+# The packages hold the one-file page, which the web build makes; only the
+# page itself is built here, not the page tests' npm packages.
+windows-build: web-page
 	cmake --preset windows
 	cmake --build --preset windows
 	cmake --build --preset windows --target package
@@ -88,7 +89,7 @@ WEB_SITE := $(WEB_BUILD)/web/site
 WEB_PORT ?= 8000
 WEB_SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: web-deps web-build web serve-web test-web bench-web
+.PHONY: web-deps web-build web-page web serve-web test-web bench-web
 
 web-deps: deps
 	@command -v npm >/dev/null 2>&1 || DEBIAN_FRONTEND=noninteractive $(WEB_SUDO) apt-get install -y --no-install-recommends npm
@@ -96,6 +97,10 @@ web-deps: deps
 web-build: web-deps
 	cmake --preset web
 	cmake --build --preset web
+
+web-page: deps
+	cmake --preset web
+	cmake --build --preset web --target kavrino_one_file
 
 web: web-build
 	@echo
