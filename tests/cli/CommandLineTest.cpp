@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -191,8 +193,11 @@ TEST(CommandLine, ReadsEveryCommandLineAsItAlwaysHas) {
          "Run with --help for more information.\n"},
         {{"--bits", "", "--from", "frame"},
          "from=frame given --from --bits"},
+        // -1 wraps to the largest count, which a 32-bit count (the page's) cannot hold.
         {{"--most", "-1", "--learn"},
-         "learn=1 most=18446744073709551615 given --learn --most"},
+         sizeof(std::size_t) >= sizeof(std::uint64_t)
+             ? "learn=1 most=18446744073709551615 given --learn --most"
+             : "exit 2 err:Could not convert: --most = -1\nRun with --help for more information.\n"},
         {{"--most", "1.5", "--learn"},
          "exit 2 err:Could not convert: --most = 1.5\n"
          "Run with --help for more information.\n"},

@@ -220,7 +220,7 @@ test("the verdict in English is kavrino-cli --from auto's verdict column, to the
     await page.goto(`${pages.site.origin}/`);
     await identifyReady(page);
     for (const line of [...EveryKind, ...Lines]) {
-      const native = spawnSync(Native, ["--from", "auto", "--format", "jsonl", "--columns", "verdict"],
+      const native = runNative(["--from", "auto", "--format", "jsonl", "--columns", "verdict"],
         { input: `${line}\n` }).stdout.toString().split("\n").filter(Boolean).map((row) => JSON.parse(row));
       await page.fill("#IdentifyInput", line);
       await shownFor(page, line);
