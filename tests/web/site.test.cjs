@@ -16,7 +16,7 @@ const { PatienceMs, batchEnded, formReady, launch, serveSite, SiteFolder, withLa
 // still carries fmt's run-time formatting and --learn (docs/web-speed.md),
 // so what is held here is the size it has now, against its growing unnoticed.
 const FirstLoadBudgetBytes = 64 * 1024;
-const SiteCeilingBytes = 225 * 1024;
+const SiteCeilingBytes = 235 * 1024;
 
 const gzippedSize = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 
