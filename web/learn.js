@@ -63,6 +63,10 @@
 
   // --- The worker: kavrino-cli's own command line -------------------------
   let worker = null;
+  // Whether the worker has answered once: its scripts and module are loaded.
+  let workerLoaded = false;
+  // Answers on their way from a worker kept for runs no longer wanted.
+  let unwanted = 0;
   let run = null;  // the run under way: { id, frame, watchdog }
   let runs = 0;
   let pause = 0;
@@ -73,8 +77,25 @@
   function dropWorker() {
     worker?.terminate();
     worker = null;
+    workerLoaded = false;
+    unwanted = 0;
     if (run) clearTimeout(run.watchdog);
     run = null;
+  }
+
+  // Stops the run under way. A worker that has not answered yet may still be
+  // loading its scripts, and one stopped then can leave the next one unable to
+  // load them (on a busy machine the next importScripts failed: "did not
+  // start"). Such a worker is kept, and its answer to the old run let by.
+  function dropRun() {
+    if (!run) return;
+    if (workerLoaded) {
+      dropWorker();
+      return;
+    }
+    clearTimeout(run.watchdog);
+    run = null;
+    unwanted += 1;
   }
 
   // Made when the panel is first used: the batch module is not part of the first load.
@@ -82,7 +103,13 @@
     if (worker) return worker;
     worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
     worker.addEventListener("message", ({ data }) => {
-      if (data.type === "done") finish(data);
+      workerLoaded = true;
+      if (data.type !== "done") return;
+      if (unwanted > 0) {
+        unwanted -= 1;
+        return;
+      }
+      finish(data);
     });
     worker.addEventListener("error", (event) => {
       event.preventDefault();
@@ -106,7 +133,7 @@
   function learn() {
     clearTimeout(pause);
     // A run under way is for text the user has changed since: start afresh.
-    if (run) dropWorker();
+    dropRun();
     const all = samples.value;
     const first = firstSamples(all)[0] ?? "";
     const argumentList = ["--learn", "--format", "jsonl"];
@@ -136,7 +163,7 @@
     clearTimeout(pause);
     const count = firstSamples(samples.value).length;
     if (count === 0 || count === 1) {
-      if (run) dropWorker();
+      dropRun();
       runs += 1;  // an answer on its way is for samples no longer there
       show(count === 0 ? null : { needMore: true });
       return;
