@@ -6,6 +6,7 @@
 #include "AutoReadings.h"
 #include "CardLayout.h"
 #include "CardShape.h"
+#include "CardTexts.h"
 
 namespace kavrino {
 namespace {
@@ -13,6 +14,19 @@ namespace {
 // Cards are compared on the bytes both reads know, so they are looked up by
 // the low three bytes every read carries.
 std::uint32_t LookupKey(const CardValue& card) { return card.bits & kWg26DataMask; }
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A cell of a known-cards list: blanks, quotes and a spreadsheet's leading '
+// (a text cell's mark) taken off.
+std::string_view CellDigits(std::string_view cell) {
+    constexpr std::string_view kAround = " \t\"'";
+    const std::size_t first = cell.find_first_not_of(kAround);
+    if (first == std::string_view::npos) return {};
+    return cell.substr(first, cell.find_last_not_of(kAround) - first + 1);
+}
 
 }  // namespace
 
@@ -42,6 +56,13 @@ bool CardStack::Add(std::string_view text, std::uint64_t atMs) {
     rows_.emplace_back();
     Recheck();
     return true;
+}
+
+void CardStack::Restore(std::vector<std::vector<StackRead>> reads) {
+    std::erase_if(reads, [](const std::vector<StackRead>& row) { return row.empty(); });
+    reads_ = std::move(reads);
+    rows_.assign(reads_.size(), StackRow{});
+    Recheck();
 }
 
 bool CardStack::UndoLast() {
@@ -84,13 +105,18 @@ std::size_t CardStack::Count(StackStatus status) const {
 void CardStack::ReadRow(StackRow& row, const StackRead& read) const {
     row = StackRow{};
     row.read = read;
+    std::string narrow;
+    row.narrowed = NarrowWideForms(read.text, narrow);
+    const std::string_view text = row.narrowed ? std::string_view(narrow) : std::string_view(read.text);
     if (settings_.mode) {
-        row.fault = ReadAsReader(*settings_.mode, read.text);
+        row.fault = ReadAsReader(*settings_.mode, text);
+        row.offending = row.fault.offending;
+        row.fault.offending = {};
         if (row.fault.Fits()) row.card = row.fault.card;
         return;
     }
     std::vector<AutoReading> readings;
-    if (!ReadEveryWay(read.text, catalog_, readings, row.autoError)) return;
+    if (!ReadEveryWay(text, catalog_, readings, row.autoError)) return;
     // The best reading; one in a format whose fields are no 32-bit card
     // (a 37-bit frame, say) is named, but gives no card to pair.
     row.autoReadAs = readings.front().readAs;
@@ -132,6 +158,47 @@ void CardStack::Recheck() {
         }
         earlier.emplace(key, i);
     }
+}
+
+PrintedSample ReadPrintedSample(std::string_view text, const FormatCatalog& catalog) {
+    std::string narrow;
+    if (NarrowWideForms(text, narrow)) text = narrow;
+    text = TrimLine(text);
+    if (text.empty()) return {PrintedSampleFault::Empty, {}};
+    std::vector<AutoReading> readings;
+    std::string error;
+    ReadEveryWay(text, catalog, readings, error);
+    // The printed forms only, most telling first: both numbers, the WG34
+    // number, the "3+5" number, then the facility and card.
+    for (const auto wanted : {AutoReadKind::Printed, AutoReadKind::Wg34, AutoReadKind::Wg26, AutoReadKind::FcCn}) {
+        for (const AutoReading& reading : readings) {
+            if (reading.kind != wanted || !reading.card || reading.turn != Reading::AsRead) continue;
+            if (wanted == AutoReadKind::Printed)
+                return {reading.consistent ? PrintedSampleFault::None : PrintedSampleFault::Disagree, *reading.card};
+            if (wanted == AutoReadKind::FcCn ? reading.readAs == "fc-cn:H10301" : reading.exact)
+                return {PrintedSampleFault::None, *reading.card};
+        }
+    }
+    return {PrintedSampleFault::NotPrinted, {}};
+}
+
+std::vector<CardValue> ReadKnownCards(std::string_view text) {
+    std::vector<CardValue> cards;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of(",;\t\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view cell = CellDigits(text.substr(start, end - start));
+        if (AllDigits(cell) && cell.size() == kWg34Digits) {
+            std::uint32_t value = 0;
+            if (ReadWg34Text(cell, value) == Wg34TextError::None) cards.push_back({value, true});
+        } else if (AllDigits(cell) && cell.size() == kWg26Digits) {
+            Wg26Text numbers;
+            if (ReadWg26Text(cell, numbers) == Wg26TextError::None) cards.push_back({numbers.LowThreeBytes(), false});
+        }
+        start = end + 1;
+    }
+    return cards;
 }
 
 }  // namespace kavrino

@@ -39,6 +39,8 @@ inline constexpr std::uint64_t kDefaultDoubleReadWindowMs = 1000;
 struct StackRead {
     std::string text;     // as typed, the line end taken off
     std::uint64_t atMs = 0;
+
+    bool operator==(const StackRead&) const = default;
 };
 
 struct StackRow {
@@ -46,12 +48,14 @@ struct StackRow {
     StackRead read;
     StackStatus status = StackStatus::Ok;
     std::optional<CardValue> card;   // what the read gives, also for a duplicate or a known card
-    ReaderRead fault;                // Misread in a mode: why it does not fit
+    ReaderRead fault;                // Misread in a mode: why it does not fit (its `offending` cleared:
+    std::string offending;           // the character it names, kept here, as the row's reads may move)
     std::string autoReadAs;          // without a mode: how the line was read ("wg34", "frame:H10301", ...)
     std::string autoError;           // without a mode, Misread: why the line reads as no card, as
                                      // ReadEveryWay says it; empty for a card with no 32-bit value
     std::size_t repeats = 0;         // Duplicate: the index of the row it repeats
     std::size_t doubleReads = 0;     // reads absorbed into this row as the reader's double reads
+    bool narrowed = false;           // full-width characters (an input method's) read as ASCII
 };
 
 struct StackSettings {
@@ -74,6 +78,12 @@ public:
     // Reads row `index` again in its place: its text and time are the new read's.
     bool ReadAgain(std::size_t index, std::string_view text, std::uint64_t atMs);
 
+    // Each row's reads (the first, then its double reads), to keep the stack
+    // and to give it back with Restore exactly as it was.
+    [[nodiscard]] const std::vector<std::vector<StackRead>>& Reads() const { return reads_; }
+    // The rows as Reads gave them; a row without a read is left out.
+    void Restore(std::vector<std::vector<StackRead>> reads);
+
     void SetSettings(StackSettings settings);
     [[nodiscard]] const StackSettings& Settings() const { return settings_; }
     [[nodiscard]] const std::vector<StackRow>& Rows() const { return rows_; }
@@ -91,5 +101,25 @@ private:
 };
 
 [[nodiscard]] std::string_view StackStatusName(StackStatus status);  // "ok", "duplicate", "misread", "known"
+
+// What is printed on the sample card that sets the reader's mode: the WG34
+// number ("0012345678"), the facility and card ("188,24910", "188/24910"),
+// or both, as cards are printed; full-width forms read as ASCII.
+enum class PrintedSampleFault {
+    None,
+    Empty,
+    NotPrinted,   // none of the printed forms
+    Disagree,     // both numbers given, and they are not one card
+};
+struct PrintedSample {
+    PrintedSampleFault fault = PrintedSampleFault::None;
+    CardValue card;  // the top byte unknown when only the facility and card are printed
+};
+[[nodiscard]] PrintedSample ReadPrintedSample(std::string_view text, const FormatCatalog& catalog);
+
+// The cards of a list the access system already holds (its own export, as
+// text: CSV, tab-separated or one card a line): every cell of exactly 10
+// digits is a WG34 number and every cell of exactly 8 digits a "3+5" one.
+[[nodiscard]] std::vector<CardValue> ReadKnownCards(std::string_view text);
 
 }  // namespace kavrino

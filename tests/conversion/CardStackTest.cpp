@@ -117,5 +117,79 @@ TEST_F(CardStackTest, AnotherModeReadsEveryRowAgain) {
     EXPECT_EQ(stack.Rows()[0].card, (CardValue{0x00BC614EU, true}));
 }
 
+TEST_F(CardStackTest, AFaultNamesItsCharacterAfterTheRowsAroundItMoved) {
+    CardStack stack(ReversedHex(), catalog);
+    stack.Add(kCardReversed, 0);
+    stack.Add("4E61BCx0", 2000);
+    stack.Add("4E61BC\xE4\xB8\x80" "0", 4000);  // a CJK character where a digit belongs
+    ASSERT_TRUE(stack.Delete(1));  // moves the reads after it
+    ASSERT_EQ(stack.Rows().size(), 2U);
+    EXPECT_EQ(stack.Rows()[0].fault.fault, ReaderFault::NotHexDigit);
+    EXPECT_EQ(stack.Rows()[0].offending, "x");
+    EXPECT_EQ(stack.Rows()[1].offending, "\xE4\xB8\x80");
+}
+
+TEST_F(CardStackTest, FullWidthReadsAsTheReaderMeantIt) {
+    StackSettings decimal;
+    decimal.mode = ReaderMode::Decimal10;
+    CardStack stack(decimal, catalog);
+    stack.Add("\xEF\xBC\x90\xEF\xBC\x90" "12345678", 0);  // two full-width zeros first
+    ExpectRows(stack, {{"ok"}});
+    EXPECT_TRUE(stack.Rows()[0].narrowed);
+    EXPECT_EQ(stack.Rows()[0].card, (CardValue{0x00BC614EU, true}));
+    EXPECT_EQ(stack.Rows()[0].read.text, "\xEF\xBC\x90\xEF\xBC\x90" "12345678");  // kept as typed
+}
+
+TEST_F(CardStackTest, RestoreGivesBackTheStackItsReadsDescribe) {
+    CardStack stack(ReversedHex(), catalog);
+    stack.Add(kCardReversed, 0);
+    stack.Add(kCardReversed, 300);
+    stack.Add("4E61BC0", 2000);
+    stack.Add(kCardReversed, 4000);
+
+    CardStack again(ReversedHex(), catalog);
+    again.Restore(stack.Reads());
+    ExpectRows(again, {{"ok", 0, 1}, {"misread"}, {"duplicate", 1}});
+    EXPECT_EQ(again.Reads(), stack.Reads());
+    again.Restore({{}, {{"4F61BC00", 10}}});  // a row without a read is no row
+    ExpectRows(again, {{"ok"}});
+}
+
+TEST_F(CardStackTest, ThePrintedSampleReadsAsCardsArePrinted) {
+    const CardValue whole{0x00BC614EU, true};
+    const CardValue lowBytes{0x00BC614EU, false};
+    const struct {
+        std::string_view text;
+        PrintedSampleFault fault;
+        CardValue card;
+    } cases[] = {
+        {"0012345678 188,24910", PrintedSampleFault::None, whole},
+        {"188/24910 0012345678", PrintedSampleFault::None, whole},
+        {"0012345678", PrintedSampleFault::None, whole},
+        {"18824910", PrintedSampleFault::None, lowBytes},
+        {"188,24910", PrintedSampleFault::None, lowBytes},
+        {"\xEF\xBC\x91\xEF\xBC\x98\xEF\xBC\x98\xEF\xBC\x8C" "24910", PrintedSampleFault::None, lowBytes},
+        {"0012345678 188,24911", PrintedSampleFault::Disagree, {}},
+        {"  ", PrintedSampleFault::Empty, {}},
+        {"4E61BC00", PrintedSampleFault::NotPrinted, {}},
+    };
+    for (const auto& c : cases) {
+        const PrintedSample sample = ReadPrintedSample(c.text, catalog);
+        EXPECT_EQ(sample.fault, c.fault) << c.text;
+        if (c.fault == PrintedSampleFault::None) {
+            EXPECT_EQ(sample.card, c.card) << c.text;
+        }
+    }
+    const PrintedSample printed = ReadPrintedSample("0012345678 188,24910", catalog);
+    EXPECT_EQ(ModesExplaining(printed.card, kCardReversed), std::vector{ReaderMode::Hex8Reversed});
+}
+
+TEST(KnownCardsTest, EveryCellOfACardsDigitsIsAKnownCard) {
+    const std::vector<CardValue> cards = ReadKnownCards(
+        "\xEF\xBB\xBFID,Name,Card\r\n7,Li,0012345678\r\n8,\"Wang\",'18824911\n9;x;\t4294967295\t\n"
+        "10,too big,4294967296\n11,short,1234567\n12,group past 255,25624910");
+    EXPECT_EQ(cards, (std::vector<CardValue>{{0x00BC614EU, true}, {0x00BC614FU, false}, {0xFFFFFFFFU, true}}));
+}
+
 }  // namespace
 }  // namespace kavrino
