@@ -210,6 +210,21 @@ ReaderRead ReadAsReader(ReaderMode mode, std::string_view text) {
     return Fault(ReaderFault::Empty);
 }
 
+std::string_view ReaderFaultKey(ReaderFault fault) {
+    switch (fault) {
+        case ReaderFault::None: return "none";
+        case ReaderFault::Empty: return "empty";
+        case ReaderFault::NotDigit: return "notDigit";
+        case ReaderFault::NotHexDigit: return "notHexDigit";
+        case ReaderFault::WrongLength: return "wrongLength";
+        case ReaderFault::NoSeparator: return "noSeparator";
+        case ReaderFault::GroupOutOfRange: return "groupOutOfRange";
+        case ReaderFault::ValueOutOfRange: return "valueOutOfRange";
+        case ReaderFault::ParityFails: return "parityFails";
+    }
+    return "none";
+}
+
 std::optional<std::string> WriteAsReader(ReaderMode mode, const CardValue& card) {
     const ModeShape& shape = ShapeOf(mode);
     if (shape.topByte && !card.topByteKnown) return std::nullopt;
@@ -218,7 +233,7 @@ std::optional<std::string> WriteAsReader(ReaderMode mode, const CardValue& card)
     const auto padded = [](std::uint64_t value, std::size_t width, Digits digits) {
         std::string text(width, '0');
         const std::uint64_t base = digits == Digits::Hex ? 16U : 10U;
-        for (std::size_t i = width; i-- > 0 && value != 0; value /= base) text[i] = kHexDigits[value % base];
+        for (std::size_t i = width; i-- > 0 && value != 0; value /= base) text[i] = kHexDigits[static_cast<std::size_t>(value % base)];
         return text;
     };
     switch (mode) {

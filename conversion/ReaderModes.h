@@ -64,6 +64,9 @@ enum class ReaderFault {
     ParityFails,       // the frame's `wrongChecks` (as WrongChecks gives them) fail
 };
 
+// A stable id for each fault ("wrongLength", ...), for a front-end's table of texts.
+[[nodiscard]] std::string_view ReaderFaultKey(ReaderFault fault);
+
 struct ReaderRead {
     ReaderFault fault = ReaderFault::None;
     CardValue card;                  // when fault is None

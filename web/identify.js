@@ -29,7 +29,7 @@
   const has = (key) => key in Texts;
 
   // The panels with texts of their own (the form keeps the window's Chinese).
-  const textPanels = () => document.querySelectorAll("#Identify, #Layouts, #Learn, #Batch");
+  const textPanels = () => document.querySelectorAll("#Identify, #Layouts, #Learn, #Batch, #Capture");
 
   function applyLanguage() {
     for (const section of textPanels()) {

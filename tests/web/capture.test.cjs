@@ -1,0 +1,309 @@
+// The capture panel in a real chromium, as a desk reader uses it: the
+// reader's mode set from one printed card, a stack typed at reader speed
+// (keys a few milliseconds apart, Enter after each), every row's numbers
+// against the native kavrino-cli in the same mode; the double read, the
+// short read, the repeated card, a card the access system already has; the
+// focus and input-method banners; a reload in the middle; undo, delete and
+// read again; the export paired with a person list, read back by an
+// independent reader and compared with kavrino-cli's own file.
+"use strict";
+
+const assert = require("node:assert/strict");
+const childProcess = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { test } = require("node:test");
+
+const { runNative } = require("./native-cli.cjs");
+const { PatienceMs, freshPageEachTest, withLastSeen } = require("./page-harness.cjs");
+
+const pages = freshPageEachTest();
+
+// The card printed "0012345678 188,24910" (00 BC 61 4E), which a reader set
+// to send its bytes reversed types as 4E61BC00.
+const Printed = "0012345678 188,24910";
+const ReversedHex = (value) => [0, 8, 16, 24].map((shift) => ((value >>> shift) & 0xff).toString(16).padStart(2, "0"))
+  .join("").toUpperCase();
+const KeyDelayMs = 5;
+
+// Each test starts from an empty stack: the browser's storage kept none.
+// Reads end at Enter only (an idle gap of 0): a busy machine may hold the
+// simulated keys back longer than a reader's gap; the gap has a test of its own.
+async function openCapture({ idleMs = 0 } = {}) {
+  const page = await pages.open();
+  await withLastSeen(page, () => page.waitForSelector("#Capture[data-ready]"),
+    () => `capture: ${document.getElementById("CaptureCount")?.textContent}`);
+  if (await page.getAttribute("#Capture", "data-rows") !== "0") {
+    await page.click("#CaptureNew");
+    await page.click("#CaptureNewClear");
+    await page.waitForSelector('#Capture[data-rows="0"]');
+  }
+  await page.selectOption("#CaptureModePick", "");
+  await page.fill("#CaptureIdle", String(idleMs));
+  await page.dispatchEvent("#CaptureIdle", "change");
+  return page;
+}
+
+// Types a read as a reader does: its keys, then Enter (or what `end` says).
+async function readCard(page, typed, end = "Enter") {
+  await page.keyboard.type(typed, { delay: KeyDelayMs });
+  if (end === "CRLF") {
+    await page.keyboard.press("Enter");
+    await page.keyboard.insertText("\n");
+  } else if (end) {
+    await page.keyboard.press(end);
+  }
+}
+
+async function rowsDrawn(page, count) {
+  await withLastSeen(page, () => page.waitForFunction((wanted) =>
+    document.querySelectorAll("#CaptureRows > li").length === wanted &&
+    document.getElementById("Capture").dataset.rows === String(wanted), count, { polling: 20 }),
+  () => `${document.querySelectorAll("#CaptureRows > li").length} rows`);
+  return page.evaluate(() => Array.from(document.querySelectorAll("#CaptureRows > li"), (item) => ({ ...item.dataset })));
+}
+
+async function setModeFromSample(page) {
+  await page.fill("#CaptureSample", Printed);
+  await page.click("#CaptureInput");
+  await readCard(page, "4E61BC00");
+  await page.waitForSelector('#CaptureMode[data-mode="hex8-reversed"]');
+}
+
+// The native kavrino-cli's row for each read, in the same mode.
+function nativeRows(reads, mode) {
+  const result = runNative(["--reader-mode", mode, "--format", "jsonl"], { input: reads.map((read) => `${read}\n`).join("") });
+  return result.stdout.toString().split("\n").filter(Boolean).map((line) => JSON.parse(line));
+}
+
+// 200 reads as a stack gives them: cards in box order, and among them what
+// readers and people do: a double read, a CR LF end, a read short of a
+// digit, the first card again later, a card the access system has.
+function stackOfReads() {
+  const reads = [];
+  const expected = [];
+  for (let i = 0; expected.length < 200; ++i) {
+    const card = 0x00bc614e + i;
+    const typed = ReversedHex(card);
+    if (i === 10) {
+      reads.push({ typed, end: "Enter" }, { typed, end: "Enter", absorbed: true });  // the reader sends it twice
+      expected.push({ status: "ok", doubleReads: "1" });
+    } else if (i === 20) {
+      reads.push({ typed, end: "CRLF" });
+      expected.push({ status: "ok" });
+    } else if (i === 30) {
+      reads.push({ typed: typed.slice(1), end: "Enter" });  // a digit lost
+      expected.push({ status: "misread" });
+    } else if (i === 40) {
+      reads.push({ typed: ReversedHex(0x00bc614e), end: "Enter" });  // the first card again
+      expected.push({ status: "duplicate", repeats: "1" });
+    } else if (i === 50) {
+      reads.push({ typed: ReversedHex(0x00010203), end: "Enter" });  // in the access system's own list
+      expected.push({ status: "known" });
+    } else {
+      reads.push({ typed, end: "Enter" });
+      expected.push({ status: "ok" });
+    }
+  }
+  return { reads, expected };
+}
+
+test("a stack at reader speed: one row a read, in order, each as the native kavrino-cli reads it", async () => {
+  const page = await openCapture();
+  await page.setInputFiles("#CaptureKnownFile", {
+    name: "system.csv", mimeType: "text/csv", buffer: Buffer.from("工号,姓名,卡号\r\n1,李,0000066051\r\n"),
+  });
+  await page.waitForFunction(() => /1/.test(document.getElementById("CaptureKnownCount").textContent));
+  await setModeFromSample(page);
+  assert.equal(await page.evaluate(() => document.querySelectorAll("#CaptureRows > li").length), 0,
+    "the sample card is no row of the stack");
+
+  const { reads, expected } = stackOfReads();
+  for (const { typed, end } of reads) await readCard(page, typed, end);
+  const rows = await rowsDrawn(page, expected.length);
+
+  const rowReads = reads.filter((read) => !read.absorbed);
+  assert.deepEqual(rows.map((row) => row.input), rowReads.map((read) => read.typed));
+  const native = nativeRows(rowReads.map((read) => read.typed), "hex8-reversed");
+  rows.forEach((row, i) => {
+    assert.equal(row.index, String(i + 1));
+    assert.equal(row.input, rowReads[i].typed, `row ${i + 1}`);
+    assert.equal(row.status, expected[i].status, `row ${i + 1}: ${row.input}`);
+    assert.equal(row.repeats, expected[i].repeats, `row ${i + 1}`);
+    assert.equal(row.doubleReads, expected[i].doubleReads, `row ${i + 1}`);
+    if (row.status === "misread") {
+      assert.ok(native[i].error, `row ${i + 1}: the native CLI fails it too`);
+      assert.equal(row.wg34, undefined);
+    } else {
+      assert.equal(row.wg34, native[i].wg34, `row ${i + 1}`);
+      assert.equal(row.wg26, native[i].wg26, `row ${i + 1}`);
+      assert.equal(row.fc, String(native[i].facility), `row ${i + 1}`);
+      assert.equal(row.cn, String(native[i].card), `row ${i + 1}`);
+    }
+  });
+  const counts = await page.textContent("#CaptureCount");
+  assert.match(counts, /共 200 行：正常 197，重复 1，读错 1，已在系统中 1/);
+});
+
+test("a reload in the middle of a stack loses nothing; undo, delete and read again keep the order", async () => {
+  let page = await openCapture();
+  await setModeFromSample(page);
+  const typed = [0, 1, 2, 3].map((i) => ReversedHex(0x00bc614e + i));
+  for (const read of typed) await readCard(page, read);
+  const before = await rowsDrawn(page, 4);
+  // A read typed and the tab reloaded at once: kept before it was answered.
+  await readCard(page, ReversedHex(0x00bc6152));
+  await page.reload();
+  await page.waitForSelector("#Capture[data-ready]");
+  const after = await rowsDrawn(page, 5);
+  assert.deepEqual(after.slice(0, 4), before);
+  assert.equal(after[4].input, ReversedHex(0x00bc6152));
+  assert.equal(await page.getAttribute("#CaptureMode", "data-mode"), "hex8-reversed");
+
+  await page.click("#CaptureUndo");
+  assert.deepEqual((await rowsDrawn(page, 4)).map((row) => row.input), typed);
+  await page.click('#CaptureRows > li[data-index="2"] button.remove');
+  assert.deepEqual((await rowsDrawn(page, 3)).map((row) => row.input), [typed[0], typed[2], typed[3]]);
+  await page.click('#CaptureRows > li[data-index="1"] button.again');
+  await readCard(page, ReversedHex(0x00bc614e).slice(2));  // a short read in its place: a misread row 1
+  await page.waitForSelector('#CaptureRows > li[data-index="1"][data-status="misread"]');
+  const replaced = await rowsDrawn(page, 3);
+  assert.deepEqual(replaced.map((row) => row.input), [ReversedHex(0x00bc614e).slice(2), typed[2], typed[3]]);
+  page = await pages.open();
+  await page.waitForSelector("#Capture[data-ready]");
+  assert.deepEqual(await rowsDrawn(page, 3), replaced, "another tab opened later finds the same stack");
+
+  // A new stack asks first.
+  await page.click("#CaptureNew");
+  await page.waitForSelector("#CaptureNewConfirm:not([hidden])");
+  await page.click("#CaptureNewCancel");
+  await rowsDrawn(page, 3);
+  await page.click("#CaptureNew");
+  await page.click("#CaptureNewClear");
+  await rowsDrawn(page, 0);
+});
+
+test("the banners: the focus lost, an input method composing; full-width reads read as ASCII", async () => {
+  const page = await openCapture();
+  await page.click("#CaptureInput");
+  assert.equal(await page.isHidden("#CaptureBanner"), true);
+  await page.click("#CaptureHeading");
+  await page.waitForSelector('#Capture[data-banner="focus"] #CaptureBanner:not([hidden])');
+  assert.match(await page.textContent("#CaptureBanner"), /读卡框没有焦点/);
+  await page.click("#CaptureBanner");  // the banner takes the user back
+  await page.waitForFunction(() => document.activeElement.id === "CaptureInput" &&
+    document.getElementById("CaptureBanner").hidden);
+
+  await page.dispatchEvent("#CaptureInput", "compositionstart");
+  await page.waitForSelector('#Capture[data-banner="composing"]');
+  assert.match(await page.textContent("#CaptureBanner"), /输入法/);
+  await page.dispatchEvent("#CaptureInput", "compositionend");
+  await page.waitForFunction(() => document.getElementById("CaptureBanner").hidden);
+
+  // Without a mode: a full-width WG34 number, as an input method types it, is the card.
+  await page.keyboard.insertText("００１２３４５６７８");
+  await page.keyboard.press("Enter");
+  const [row] = await rowsDrawn(page, 1);
+  assert.equal(row.status, "ok");
+  assert.equal(row.wg34, "0012345678");
+  assert.equal(row.input, "００１２３４５６７８");
+  assert.match(await page.textContent("#CaptureRows > li"), /全角字符按半角读/);
+
+  // A paste far longer than any read is refused whole, and nothing hangs.
+  await page.keyboard.insertText("1".repeat(100000));
+  await page.keyboard.press("Enter");
+  await page.waitForSelector('#Capture[data-banner="tooLong"]');
+  await rowsDrawn(page, 1);
+});
+
+test("the idle gap ends a read that has no Enter; both languages say every word", async () => {
+  const page = await openCapture({ idleMs: 300 });
+  await page.click("#CaptureInput");
+  await page.keyboard.insertText("0012345678");
+  await rowsDrawn(page, 1);
+  await page.click("#LanguageSwitch");
+  const english = await page.evaluate(() => document.getElementById("Capture").innerText);
+  assert.match(english, /Enrol a stack of cards/);
+  assert.match(english, /1 rows: 1 ok/);
+  assert.doesNotMatch(english, /[\u4e00-\u9fff]/, "no Chinese left on the English panel");
+  assert.doesNotMatch(english, /\bcapture[A-Z_]\w*/, "no text key shown in place of its words");
+  await page.click("#LanguageSwitch");
+  const chinese = await page.evaluate(() => document.getElementById("Capture").innerText);
+  assert.doesNotMatch(chinese, /\bcapture[A-Z_]\w*/);
+  assert.equal(await page.getAttribute("#Capture", "lang"), "zh-CN");
+});
+
+// --- The export ---------------------------------------------------------
+
+const Python = "/usr/bin/python3";
+
+function sheetCells(file) {
+  const script = [
+    "import json, sys, openpyxl",
+    "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]",
+    "print(json.dumps([[{'value': c.value, 'type': c.data_type} for c in row] for row in sheet.iter_rows()]))",
+  ].join("\n");
+  return JSON.parse(childProcess.execFileSync(Python, ["-c", script, file]).toString());
+}
+
+function zipParts(file) {
+  const script = [
+    "import json, sys, zipfile",
+    "z = zipfile.ZipFile(sys.argv[1])",
+    "print(json.dumps({n: z.read(n).hex() for n in z.namelist()}))",
+  ].join("\n");
+  return JSON.parse(childProcess.execFileSync(Python, ["-c", script, file]).toString());
+}
+
+async function exported(page) {
+  const [download] = await Promise.all([page.waitForEvent("download", { timeout: PatienceMs }), page.click("#CaptureExport")]);
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-capture-")), download.suggestedFilename());
+  await download.saveAs(file);
+  return file;
+}
+
+test("the export paired with a GBK person list: the xlsx keeps every zero and is kavrino-cli's own file", async () => {
+  const page = await openCapture();
+  await setModeFromSample(page);
+  const typed = [0x00bc614e, 0x0000162e, 0x00bc6150].map(ReversedHex);
+  for (const read of typed) await readCard(page, read);
+  await rowsDrawn(page, 3);
+
+  const people = childProcess.execFileSync(Python, ["-c",
+    "import sys; sys.stdout.buffer.write('工号,姓名,部门\\r\\n001,李明,财务\\r\\n002,张三,人事\\r\\n003,王五,财务\\r\\n'.encode('gbk'))"]);
+  await page.setInputFiles("#CapturePeopleFile", { name: "people.csv", mimeType: "text/csv", buffer: people });
+  await page.waitForSelector('#Capture[data-pairing="match"]');
+  assert.equal(await page.locator("#CapturePairs tr").count(), 4);
+
+  await page.selectOption("#CaptureExportFormat", "xlsx");
+  const file = await exported(page);
+  assert.match(path.basename(file), /\.xlsx$/);
+  const cells = sheetCells(file);
+  assert.deepEqual(cells.map((row) => row.map((cell) => cell.value)), [
+    ["工号", "姓名", "部门", "卡号", "错误"],
+    ["001", "李明", "财务", "0012345678", null],
+    ["002", "张三", "人事", "0000005678", null],
+    ["003", "王五", "财务", "0012345680", null],
+  ].map((row) => row.slice(0, cells[0].length)));
+  for (const row of cells.slice(1)) assert.equal(row[3].type, "s", "card numbers are text cells");
+
+  // kavrino-cli, natively, over the same reads, people and choices.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-capture-native-"));
+  fs.writeFileSync(path.join(folder, "people.csv"), people);
+  const command = (await page.textContent("#CaptureCommand")).split(" ");
+  const argumentsShown = command.slice(1, command.indexOf("--output")).map((argument) => argument.replace(/^'|'$/g, ""));
+  const result = runNative([...argumentsShown, "--output", "native.xlsx"],
+    { input: typed.map((read) => `${read}\n`).join(""), folder });
+  assert.equal(result.status, 0, result.stderr.toString());
+  assert.deepEqual(zipParts(file), zipParts(path.join(folder, "native.xlsx")), "every part byte for byte");
+
+  // The CSV for Excel: byte for byte.
+  await page.selectOption("#CaptureExportFormat", "csvBom");
+  const csv = await exported(page);
+  const shownCsv = (await page.textContent("#CaptureCommand")).split(" ");
+  const csvArguments = shownCsv.slice(1, shownCsv.indexOf("--output")).map((argument) => argument.replace(/^'|'$/g, ""));
+  const nativeCsv = runNative(csvArguments, { input: typed.map((read) => `${read}\n`).join(""), folder });
+  assert.deepEqual(fs.readFileSync(csv), nativeCsv.stdout);
+  assert.equal(fs.readFileSync(csv).subarray(0, 3).toString("hex"), "efbbbf");
+});

@@ -1,0 +1,502 @@
+// The capture panel: a stack of cards read from a USB desk reader, which
+// types each card and Enter into the field that has the focus. Each read is
+// checked by the core's card stack (CaptureBinding.cpp, in the batch
+// module's worker) and drawn as a row at once, in stack order. The reads are
+// kept in the browser's storage as they come, so a reload, a crash or a
+// closed tab loses nothing. The export is kavrino-cli's own (run in the same
+// kind of worker), so the page writes what the command line writes.
+"use strict";
+
+(() => {
+  const text = (key, ...values) => self.KavrinoText(key, ...values);
+  const $ = (id) => document.getElementById(id);
+  const panel = $("Capture");
+  const input = $("CaptureInput");
+  const sample = $("CaptureSample");
+  const modeShown = $("CaptureMode");
+  const modePick = $("CaptureModePick");
+  const banner = $("CaptureBanner");
+  const count = $("CaptureCount");
+  const rowsList = $("CaptureRows");
+  const undoButton = $("CaptureUndo");
+  const newButton = $("CaptureNew");
+  const newConfirm = $("CaptureNewConfirm");
+  const soundBox = $("CaptureSound");
+  const idleBox = $("CaptureIdle");
+  const knownFile = $("CaptureKnownFile");
+  const knownShown = $("CaptureKnownCount");
+  const againNote = $("CaptureAgainNote");
+
+  const StorageKey = "kavrino-capture";
+  const DefaultIdleMs = 300;
+  const DoubleReadWindowMs = 1000;
+  const FlashMs = 250;
+  // A reader types a few dozen characters a card; a longer "read" is a paste
+  // or a stuck key, refused whole rather than made into a row.
+  const MaxReadCharacters = 200;
+  const MaxKnownBytes = 8 << 20;
+
+  // --- The stack's worker ----------------------------------------------
+  let worker = null;
+  let nextCall = 1;
+  const waiting = new Map();
+  function startWorker() {
+    worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+    worker.onmessage = ({ data }) => {
+      if (data.type !== "capture") return;
+      const done = waiting.get(data.id);
+      waiting.delete(data.id);
+      done?.resolve(data.result);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      for (const done of waiting.values()) done.reject(new Error(event.message));
+      waiting.clear();
+      say("captureFailed");
+      panel.dataset.error = "worker";
+    };
+  }
+  // Calls are answered in the order made: the worker runs one after another.
+  function call(name, input = "", ...numbers) {
+    if (!worker) startWorker();
+    const id = nextCall++;
+    return new Promise((resolve, reject) => {
+      waiting.set(id, { resolve, reject });
+      worker.postMessage({ type: "capture", id, call: name, input, numbers });
+    });
+  }
+  const callJson = async (...args) => JSON.parse(await call(...args));
+
+  // --- What is kept --------------------------------------------------------
+  // The reads the core holds (its own lines), the reads not yet answered,
+  // and the choices; written after every change.
+  const kept = {
+    reads: "",
+    pending: [],
+    mode: "",
+    sample: "",
+    idleMs: DefaultIdleMs,
+    sound: true,
+    known: "",
+  };
+  function load() {
+    try {
+      Object.assign(kept, JSON.parse(localStorage.getItem(StorageKey) ?? "{}"));
+    } catch {
+      // Storage that is not ours, or none: a new stack.
+    }
+    if (!Array.isArray(kept.pending)) kept.pending = [];
+  }
+  function save() {
+    try {
+      localStorage.setItem(StorageKey, JSON.stringify(kept));
+      delete panel.dataset.storage;
+    } catch {
+      panel.dataset.storage = "full";
+      showBanner("storage");
+    }
+  }
+  async function keepReads() {
+    kept.reads = await call("reads");
+    save();
+    document.dispatchEvent(new CustomEvent("kavrino-capture-changed"));
+  }
+
+  // --- Words -------------------------------------------------------------
+  const modeWords = (id) => text(`captureMode_${id.replaceAll("-", "_")}`);
+  function say(key, ...values) {
+    count.textContent = text(key, ...values);
+  }
+  function faultWords(row) {
+    if (row.autoError !== undefined) return text("captureNoCard");
+    const fault = row.fault ?? {};
+    switch (fault.kind) {
+      case "wrongLength": return text("captureWrongLength", fault.length, fault.expected);
+      case "notDigit": return text("captureNotDigit", fault.offending);
+      case "notHexDigit": return text("captureNotHexDigit", fault.offending);
+      case "groupOutOfRange": return text("captureGroupOutOfRange", fault.facility, fault.card);
+      case "parityFails": return text("captureParityFails", fault.frameBits);
+      default: return text(`captureFault_${fault.kind}`);
+    }
+  }
+  function statusWords(row) {
+    switch (row.status) {
+      case "ok": return text("captureOk");
+      case "duplicate": return text("captureDuplicate", row.repeats);
+      case "known": return text("captureKnown");
+      default: return faultWords(row);
+    }
+  }
+
+  // --- Rows ----------------------------------------------------------------
+  let rows = [];
+  let counts = { rows: 0, ok: 0, duplicate: 0, misread: 0, known: 0 };
+  let readAgainIndex = 0;  // a row whose next read replaces it
+
+  function rowElement(row) {
+    const item = document.createElement("li");
+    const data = item.dataset;
+    data.index = String(row.index);
+    data.input = row.input;
+    data.status = row.status;
+    for (const key of ["wg34", "wg26", "fc", "cn", "format"]) {
+      if (row[key] !== undefined) data[key] = String(row[key]);
+    }
+    if (row.repeats) data.repeats = String(row.repeats);
+    if (row.doubleReads) data.doubleReads = String(row.doubleReads);
+    if (row.readAs) data.readAs = row.readAs;
+    const place = document.createElement("span");
+    place.className = "place";
+    place.textContent = String(row.index);
+    const typed = document.createElement("code");
+    typed.className = "typed";
+    typed.textContent = row.input;
+    const numbers = document.createElement("span");
+    numbers.className = "numbers";
+    if (row.wg34 !== undefined || row.wg26 !== undefined) {
+      numbers.textContent = [row.wg34, row.wg26 && `${row.fc},${String(row.cn).padStart(5, "0")}`]
+        .filter(Boolean).join("  ");
+    }
+    const verdict = document.createElement("span");
+    verdict.className = "verdict";
+    const notes = [statusWords(row)];
+    if (row.doubleReads) notes.push(text("captureDoubleRead", row.doubleReads));
+    if (row.narrowed) notes.push(text("captureNarrowed"));
+    if (row.readAs) notes.push(text("captureReadAuto"));
+    verdict.textContent = notes.join("；");
+    const again = document.createElement("button");
+    again.type = "button";
+    again.className = "again";
+    again.textContent = text("captureAgain");
+    again.setAttribute("aria-label", text("captureAgainRow", row.index));
+    again.addEventListener("click", () => armReadAgain(row.index));
+    const remove = document.createElement("button");
+    remove.type = "button";
+    remove.className = "remove";
+    remove.textContent = text("captureDelete");
+    remove.setAttribute("aria-label", text("captureDeleteRow", row.index));
+    remove.addEventListener("click", () => change(() => call("delete", "", row.index)));
+    item.append(place, typed, numbers, verdict, again, remove);
+    return item;
+  }
+
+  function showCounts() {
+    say("captureCounts", counts.rows, counts.ok, counts.duplicate, counts.misread, counts.known);
+    panel.dataset.rows = String(counts.rows);
+    undoButton.disabled = counts.rows === 0;
+  }
+
+  function drawAll(answer) {
+    rows = answer.rows;
+    counts = answer.counts;
+    rowsList.replaceChildren(...rows.map(rowElement));
+    showCounts();
+  }
+
+  function drawOne(answer) {
+    const row = answer.row;
+    counts = answer.counts;
+    const made = rowElement(row);
+    if (answer.absorbed) {
+      rows[row.index - 1] = row;
+      rowsList.children[row.index - 1]?.replaceWith(made);
+    } else {
+      rows.push(row);
+      rowsList.append(made);
+    }
+    made.scrollIntoView({ block: "nearest" });
+    showCounts();
+    signal(answer.absorbed || row.status === "ok");
+  }
+
+  // A change to rows other than the last: every row drawn again.
+  async function change(made) {
+    drawAll(JSON.parse(await made()));
+    await keepReads();
+    input.focus();
+  }
+
+  // --- Reads -----------------------------------------------------------
+  let sampleUsed = false;
+
+  async function read(typed) {
+    const at = Date.now();
+    if (sample.value.trim() !== "" && !sampleUsed) {
+      await setModeFromSample(typed);
+      return;
+    }
+    if (readAgainIndex) {
+      const index = readAgainIndex;
+      disarmReadAgain();
+      await change(() => call("read_again", typed, index, at));
+      return;
+    }
+    // Kept before it is answered: a tab closed now still has it.
+    kept.pending.push([at, typed]);
+    save();
+    const answer = await callJson("add", typed, at);
+    kept.pending.shift();
+    drawOne(answer);
+    await keepReads();
+  }
+
+  // Reads end at Enter, Tab, CR or LF (a CR LF is one end: the empty read
+  // between them is no read), or when the reader has typed nothing for the
+  // idle gap.
+  let idleTimer = 0;
+  let reads;
+  function endRead() {
+    clearTimeout(idleTimer);
+    const typed = input.value;
+    input.value = "";
+    for (const part of typed.split(/[\t\r\n]+/)) {
+      const trimmed = part.trim();
+      if (trimmed === "") continue;
+      if ([...trimmed].length > MaxReadCharacters) {
+        showBanner("tooLong", MaxReadCharacters);
+        continue;
+      }
+      reads = reads.then(() => read(trimmed)).catch(() => say("captureFailed"));
+    }
+  }
+  input.addEventListener("keydown", (event) => {
+    if (event.isComposing) return;
+    if (event.key === "Enter" || event.key === "Tab") {
+      event.preventDefault();
+      endRead();
+    }
+  });
+  input.addEventListener("input", () => {
+    clearTimeout(idleTimer);
+    if (/[\t\r\n]/.test(input.value)) {
+      endRead();
+      return;
+    }
+    if (composing) return;
+    const idle = Number(kept.idleMs);
+    if (idle > 0 && input.value !== "") idleTimer = setTimeout(endRead, idle);
+  });
+
+  // --- Focus and the input method ----------------------------------------
+  let capturing = false;
+  let composing = false;
+  let bannerKey = "";
+  function showBanner(key, ...values) {
+    bannerKey = key;
+    banner.textContent = text(`captureBanner_${key}`, ...values);
+    banner.hidden = false;
+    panel.dataset.banner = key;
+  }
+  function hideBanner(...keys) {
+    if (!keys.includes(bannerKey)) return;
+    banner.hidden = true;
+    bannerKey = "";
+    delete panel.dataset.banner;
+  }
+  input.addEventListener("focus", () => {
+    capturing = true;
+    hideBanner("focus");
+  });
+  input.addEventListener("blur", () => {
+    if (capturing) showBanner("focus");
+  });
+  addEventListener("blur", () => { if (capturing) showBanner("focus"); });
+  document.addEventListener("visibilitychange", () => {
+    if (capturing && document.visibilityState === "hidden") showBanner("focus");
+  });
+  banner.addEventListener("click", () => input.focus());
+  input.addEventListener("compositionstart", () => {
+    composing = true;
+    clearTimeout(idleTimer);
+    showBanner("composing");
+  });
+  input.addEventListener("compositionend", () => {
+    composing = false;
+    hideBanner("composing");
+  });
+
+  // --- A flash and a sound for every read --------------------------------
+  let audio = null;
+  function beep(ok) {
+    if (!kept.sound) return;
+    try {
+      audio ??= new AudioContext();
+      const tone = audio.createOscillator();
+      const level = audio.createGain();
+      tone.frequency.value = ok ? 1320 : 220;
+      tone.type = ok ? "sine" : "square";
+      level.gain.value = 0.08;
+      tone.connect(level).connect(audio.destination);
+      const now = audio.currentTime;
+      tone.start(now);
+      tone.stop(now + (ok ? 0.06 : 0.25));
+    } catch {
+      // No sound here: the flash still shows.
+    }
+  }
+  let flashTimer = 0;
+  function signal(ok) {
+    panel.dataset.flash = ok ? "ok" : "bad";
+    clearTimeout(flashTimer);
+    flashTimer = setTimeout(() => delete panel.dataset.flash, FlashMs);
+    beep(ok);
+  }
+
+  // --- The reader's mode -----------------------------------------------
+  function showMode() {
+    modePick.value = kept.mode;
+    if (kept.mode) {
+      modeShown.dataset.mode = kept.mode;
+      modeShown.textContent = text("captureModeIs", modeWords(kept.mode));
+    } else {
+      delete modeShown.dataset.mode;
+      modeShown.textContent = text("captureModeNone");
+    }
+  }
+  async function setMode(id) {
+    kept.mode = id;
+    save();
+    showMode();
+    await configure();
+  }
+  async function setModeFromSample(typed) {
+    const answer = await callJson("modes", `${sample.value}\t${typed}`);
+    if (answer.printed.fault !== "none") {
+      modeShown.textContent = text(`captureSample_${answer.printed.fault}`);
+      signal(false);
+      return;
+    }
+    if (answer.modes.length === 0) {
+      delete modeShown.dataset.mode;
+      modeShown.textContent = text("captureSampleNoMode", typed, sample.value.trim());
+      signal(false);
+      return;
+    }
+    sampleUsed = true;
+    kept.sample = sample.value;
+    await setMode(answer.modes[0]);
+    if (answer.modes.length > 1) {
+      modeShown.textContent += " " + text("captureModeAlso", answer.modes.slice(1).map(modeWords).join("、"));
+    }
+    signal(true);
+  }
+  sample.addEventListener("input", () => {
+    sampleUsed = false;
+    kept.sample = sample.value;
+    save();
+    if (sample.value.trim() !== "") modeShown.textContent = text("captureSampleWaiting");
+  });
+  sample.addEventListener("keydown", (event) => {
+    if (event.key === "Enter") {
+      event.preventDefault();
+      input.focus();
+    }
+  });
+  modePick.addEventListener("change", () => setMode(modePick.value));
+
+  async function configure() {
+    const answer = await callJson("configure", `${kept.mode}\n${kept.known}`, DoubleReadWindowMs);
+    if (answer.error) {
+      kept.mode = "";
+      showMode();
+      return configure();
+    }
+    knownShown.textContent = kept.known ? text("captureKnownCount", answer.known) : "";
+    drawAll(answer);
+  }
+
+  // --- Known cards: the access system's own list -------------------------
+  knownFile.addEventListener("change", async () => {
+    const file = knownFile.files[0];
+    if (!file) return;
+    if (file.size > MaxKnownBytes) {
+      knownShown.textContent = text("captureKnownTooBig", MaxKnownBytes >> 20);
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    let textRead;
+    try {
+      textRead = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+    } catch {
+      textRead = new TextDecoder("gbk").decode(bytes);
+    }
+    kept.known = textRead;
+    save();
+    await configure();
+    await keepReads();
+  });
+
+  // --- Undo, read again, a new stack --------------------------------------
+  undoButton.addEventListener("click", () => change(() => call("undo")));
+  function armReadAgain(index) {
+    readAgainIndex = index;
+    againNote.textContent = text("captureAgainArmed", index);
+    againNote.hidden = false;
+    input.focus();
+  }
+  function disarmReadAgain() {
+    readAgainIndex = 0;
+    againNote.hidden = true;
+  }
+  newButton.addEventListener("click", () => {
+    if (counts.rows === 0) return;
+    newConfirm.hidden = false;
+    newConfirm.querySelector("button").focus();
+  });
+  $("CaptureNewCancel").addEventListener("click", () => { newConfirm.hidden = true; input.focus(); });
+  $("CaptureNewExport").addEventListener("click", () => { newConfirm.hidden = true; $("CaptureExport").click(); });
+  $("CaptureNewClear").addEventListener("click", async () => {
+    newConfirm.hidden = true;
+    disarmReadAgain();
+    kept.pending = [];
+    await change(() => call("restore", ""));
+  });
+
+  // --- Settings ------------------------------------------------------------
+  soundBox.addEventListener("change", () => {
+    kept.sound = soundBox.checked;
+    save();
+  });
+  idleBox.addEventListener("change", () => {
+    const idle = Number(idleBox.value);
+    kept.idleMs = Number.isFinite(idle) && idle >= 0 ? Math.min(idle, 5000) : DefaultIdleMs;
+    idleBox.value = String(kept.idleMs);
+    save();
+  });
+
+  // For the export and the pairing (capture-export.js): the stack as it is.
+  self.KavrinoCaptureStack = () => ({ rows, mode: kept.mode });
+  self.KavrinoCaptureReads = async () => {
+    await reads;
+    return call("reads");
+  };
+
+  // --- Start: the kept stack back as it was --------------------------------
+  async function start() {
+    load();
+    sample.value = kept.sample ?? "";
+    sampleUsed = sample.value.trim() !== "" && kept.mode !== "";
+    soundBox.checked = kept.sound !== false;
+    idleBox.value = String(kept.idleMs);
+    const ids = JSON.parse(await call("mode_ids"));
+    modePick.replaceChildren(new Option(text("captureModeAuto"), ""), ...ids.map((id) => new Option(modeWords(id), id)));
+    modePick.dataset.ids = ids.join(" ");
+    showMode();
+    await configure();
+    drawAll(await callJson("restore", kept.reads));
+    // Reads that were typed but not answered when the page went away.
+    const pending = kept.pending;
+    kept.pending = [];
+    for (const [at, typed] of pending) drawOne(await callJson("add", typed, at));
+    await keepReads();
+    panel.dataset.ready = "true";
+  }
+  document.addEventListener("kavrino-language", () => {
+    showMode();
+    for (const option of modePick.options) option.textContent = option.value ? modeWords(option.value) : text("captureModeAuto");
+    if (rows.length) drawAll({ rows, counts });
+    if (bannerKey) showBanner(bannerKey);
+  });
+  // Every read waits for the kept stack to be back: one typed meanwhile comes after it.
+  reads = start().catch(() => say("captureFailed"));
+})();
