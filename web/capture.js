@@ -274,8 +274,17 @@
     }
     if (composing) return;
     const idle = Number(kept.idleMs);
-    if (idle > 0 && input.value !== "") idleTimer = setTimeout(endRead, idle);
+    if (idle > 0 && input.value !== "") idleTimer = setTimeout(endIdleRead, idle);
   });
+  // The gap's timer may fire late, after the page was busy, with the
+  // reader's next keys still waiting to be handled: they go first, and only
+  // a field that has not changed since ends its read.
+  function endIdleRead() {
+    const typed = input.value;
+    idleTimer = setTimeout(() => {
+      if (input.value === typed && !composing) endRead();
+    }, 0);
+  }
 
   // --- Focus and the input method ----------------------------------------
   let capturing = false;
