@@ -307,3 +307,21 @@ test("the export paired with a GBK person list: the xlsx keeps every zero and is
   assert.deepEqual(fs.readFileSync(csv), nativeCsv.stdout);
   assert.equal(fs.readFileSync(csv).subarray(0, 3).toString("hex"), "efbbbf");
 });
+
+test("an axe-core audit of the panel, with rows of every status and the banner up, finds no violations", async () => {
+  const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+  const page = await openCapture();
+  await setModeFromSample(page);
+  for (const read of ["4E61BC00", "4E61BC0", "4E61BC00"]) await readCard(page, read);
+  await rowsDrawn(page, 3);
+  await page.click("#CaptureHeading");
+  await page.waitForSelector("#CaptureBanner:not([hidden])");
+  // Evaluated by the browser's debugger, so the page's policy does not stop it.
+  await page.evaluate(axeSource);
+  for (const phone of [false, true]) {
+    if (phone) await page.setViewportSize({ width: 390, height: 844 });
+    const violations = await page.evaluate(async () => (await self.axe.run("#Capture")).violations
+      .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`));
+    assert.deepEqual(violations, [], phone ? "phone" : "desktop");
+  }
+});
