@@ -101,9 +101,6 @@ CommandLineRead UsageStop(CommandLineRead read, const std::string& message) {
     return Stop(std::move(read), kExitUsage, {}, fmt::format(fmt::runtime(texts::kArgumentsReport), message));
 }
 
-// Whether `a` and `b` may not be given together (either names the other).
-bool Exclude(const CliOption& a, const CliOption& b) { return a.excludes == b.name || b.excludes == a.name; }
-
 }  // namespace
 
 std::string HelpText() {
@@ -136,7 +133,7 @@ std::string HelpText() {
         if (takesValue) left += " " + ValueName(option);
         std::string excluded;
         for (const CliOption& other : options)
-            if (&other != &option && Exclude(option, other)) {
+            if (&other != &option && OptionsExclude(option, other)) {
                 excluded += ' ';
                 excluded += other.name;
             }
@@ -267,7 +264,7 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
     if (help) return Stop(std::move(read), kExitSuccess, HelpText(), {});
     for (std::size_t i = 0; i < options.size(); ++i)
         for (std::size_t j = 0; j < options.size(); ++j)
-            if (i != j && !given[i].empty() && !given[j].empty() && Exclude(options[i], options[j]))
+            if (i != j && !given[i].empty() && !given[j].empty() && OptionsExclude(options[i], options[j]))
                 return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentExcludes), options[i].name,
                                                               options[j].name));
     if (notExpected.size() == 1)
