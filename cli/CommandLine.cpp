@@ -267,6 +267,13 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
             if (i != j && !given[i].empty() && !given[j].empty() && OptionsExclude(options[i], options[j]))
                 return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentExcludes), options[i].name,
                                                               options[j].name));
+    // The reader's mode says how each line is written: a --from other than
+    // its default would say otherwise, and is refused as an excluded option is.
+    if (!read.values.readerMode.empty() && read.values.from != CommandLineValues{}.from)
+        return UsageStop(std::move(read),
+                         fmt::format(fmt::runtime(texts::kArgumentExcludes), texts::kOptionReaderMode,
+                                     fmt::format(fmt::runtime(texts::kArgumentWithValue), texts::kOptionFrom,
+                                                 read.values.from)));
     if (notExpected.size() == 1)
         return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentNotExpected), notExpected[0]));
     if (!notExpected.empty()) {

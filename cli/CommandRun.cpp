@@ -125,14 +125,7 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
 
     BatchOptions options;
     options.from = *InputFormFromName(chosen.from);
-    if (!chosen.readerMode.empty()) {
-        // The mode says how each line is written; a --from other than its default would say otherwise.
-        if (chosen.from != CommandLineValues{}.from)
-            return UsageError(reportFd, fmt::format(fmt::runtime(texts::kArgumentExcludes), texts::kOptionReaderMode,
-                                                    fmt::format(fmt::runtime(texts::kArgumentWithValue),
-                                                                texts::kOptionFrom, chosen.from)));
-        options.readerMode = ReaderModeFromId(chosen.readerMode);
-    }
+    if (!chosen.readerMode.empty()) options.readerMode = ReaderModeFromId(chosen.readerMode);
     options.catalog = catalog;
     options.formats.catalog = catalog.get();
     const OptionValue& form = *FindOptionValue(FindCliOption(texts::kOptionFrom), chosen.from);
