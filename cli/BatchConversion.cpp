@@ -20,6 +20,11 @@ constexpr std::size_t kReportBufferSize = std::size_t{1} << 16;
 
 }  // namespace
 
+bool ReadCardAsAsked(const BatchOptions& options, std::string_view text, CardRead& read) {
+    if (options.readerMode) return ReadReaderLine(*options.readerMode, text, options.topByte, read);
+    return ReadCard(options.from, text, options.topByte, read);
+}
+
 std::unique_ptr<RowFormatter> MakeBatchRowFormatter(const BatchOptions& options) {
     return MakeRowFormatter(options.format, options.columns, options.csvEchoCells);
 }
@@ -35,7 +40,7 @@ bool RowConverter::Convert(std::string_view text, bool tooLong, std::string_view
                     whereKind, whereNumber, out, reports);
     }
     if (IsFormatInputForm(options_.from)) return ConvertFormatRows(text, whereKind, whereNumber, out, reports);
-    if (!ReadCard(options_.from, text, options_.topByte, read_))
+    if (!ReadCardAsAsked(options_, text, read_))
         return Fail(text, read_.error, whereKind, whereNumber, out, reports);
     CardValue value = read_.value;
     Reading single = Reading::AsRead;

@@ -24,6 +24,8 @@ namespace kavrino::cli {
 
 struct BatchOptions {
     InputForm from = InputForm::Wg34;
+    // Each line as a desk reader in this mode types it, into a card's columns; `from` stays wg34.
+    std::optional<ReaderMode> readerMode;
     FormatChoice formats;  // --wiegand or --layout, --bits and the catalog, for --from frame, fc-cn and auto
     // What formats.catalog and formats.format point into, for as long as the batch runs.
     std::shared_ptr<const FormatCatalog> catalog;
@@ -47,6 +49,10 @@ struct BatchOptions {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitSomeRowFailed = 1;  // also: the input could not be read or the output written
 inline constexpr int kExitUsage = 2;
+
+// Reads one card text (trimmed) as `options` ask: in the reader's mode, or in a form of one card
+// value (kInputForms).
+bool ReadCardAsAsked(const BatchOptions& options, std::string_view text, CardRead& read);
 
 // Converts one card text into its row(s). One converter a thread.
 class RowConverter {

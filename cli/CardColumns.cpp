@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "AutoReadings.h"
 #include "CliTexts.h"
 #include "IntegerText.h"
 #include "CardFormats.h"
@@ -34,6 +35,12 @@ void AssignFrame(std::string& text, const CardFormat& format, std::uint32_t bits
     text.clear();
     fmt::format_to(std::back_inserter(text), "{:0{}X}", EncodeFrame(format, FieldsOfCardValue(format, bits)),
                    FrameHexDigits(format.bits));
+}
+
+// The note of a line typed in full-width characters, in --from auto's words.
+const std::string& WideFormsNote() {
+    static const std::string note = ReasonsInWords({AutoReason{AutoReasonKind::WideForms, {}}});
+    return note;
 }
 
 void AssignDecimal(std::string& text, std::uint64_t value) {
@@ -196,6 +203,7 @@ void ColumnBuilder::Build(const CardValue& value, const CardRead& read, CardText
         out.note.clear();
         if (read.readAsHex) AppendNote(out.note, texts::kNoteReadAsHex);
         if (read.wg26ZeroFilled) AppendNote(out.note, texts::kNoteWg26ZeroFilled);
+        if (read.wideForms) AppendNote(out.note, WideFormsNote());
         if (!value.topByteKnown) {
             AppendNote(out.note, texts::kNoteTopByteUnknown);
         } else if (const std::uint32_t topByte = ByteAt(value.bits, 3); topByte != 0) {

@@ -42,6 +42,22 @@ std::vector<OptionValue> FormValues() {
     return values;
 }
 
+std::vector<OptionValue> ReaderModeValues() {
+    std::vector<OptionValue> values;
+    for (const ReaderMode mode : AllReaderModes()) values.emplace_back().name = ReaderModeId(mode);
+    return values;
+}
+
+std::string ReaderModeHelp() {
+    std::string examples;
+    for (const ReaderMode mode : AllReaderModes()) {
+        if (!examples.empty()) examples += texts::kHelpListJoin;
+        examples += fmt::format(fmt::runtime(texts::kHelpReaderModeExample), ReaderModeId(mode),
+                                ReaderModeExample(mode));
+    }
+    return fmt::format(fmt::runtime(texts::kHelpReaderMode), examples, ReaderModeIdsWithoutTopByte());
+}
+
 std::vector<OptionValue> OutputFormatValues() {
     std::vector<OptionValue> values;
     for (const OutputFormat format :
@@ -143,6 +159,16 @@ std::vector<CliOption> MakeOptions() {
     from.values = FormValues();
     from.batch = true;
 
+    // Lines as a desk reader typed them: read in its mode, into a card's
+    // columns. Run over a captured stack, not offered among the batch
+    // panel's choices.
+    CliOption& readerMode =
+        add(texts::kOptionReaderMode, OptionKind::Choice, ReaderModeHelp(), &V::readerMode);
+    readerMode.valueName = "ID";
+    readerMode.values = ReaderModeValues();
+    readerMode.excludes = {texts::kOptionReverseBytes, texts::kOptionAllReadings, texts::kOptionWiegand,
+                           texts::kOptionLayout, texts::kOptionLearn};
+
     // The card's top byte means something where a form carries only the low
     // three bytes, and in the H10301 rows of the card-format forms.
     CliOption& topByte = add(texts::kOptionTopByte, OptionKind::Text, std::string(texts::kHelpTopByte), &V::topByte);
@@ -156,7 +182,7 @@ std::vector<CliOption> MakeOptions() {
               texts::kOptionFrom, cardForms);
     CliOption& allReadings =
         add(texts::kOptionAllReadings, OptionKind::Flag, std::string(texts::kHelpAllReadings), &V::allReadings);
-    allReadings.excludes = texts::kOptionReverseBytes;
+    allReadings.excludes = {texts::kOptionReverseBytes};
     batchWhen(allReadings, texts::kOptionFrom, cardForms);
 
     CliOption& columns = add(texts::kOptionColumns, OptionKind::Columns, std::string(texts::kHelpColumns), &V::columns);
@@ -182,7 +208,7 @@ std::vector<CliOption> MakeOptions() {
     batchWhen(wiegand, texts::kOptionFrom, namedFormatForms);
     CliOption& layout = add(texts::kOptionLayout, OptionKind::Text, std::string(texts::kHelpLayout), &V::layout);
     layout.valueName = "LAYOUT";
-    layout.excludes = texts::kOptionWiegand;
+    layout.excludes = {texts::kOptionWiegand};
     batchWhen(layout, texts::kOptionFrom, namedFormatForms);
     CliOption& formatsFile =
         add(texts::kOptionFormatsFile, OptionKind::Text, std::string(texts::kHelpFormatsFile), &V::formatsFile);
@@ -232,6 +258,13 @@ bool OptionApplies(const CliOption& option, const CommandLineValues& values) {
                option.whenValues.end();
     throw std::logic_error(fmt::format("{} applies by {}, which is neither a flag nor a text", option.name,
                                        option.whenOption));
+}
+
+bool OptionsExclude(const CliOption& a, const CliOption& b) {
+    const auto names = [](const CliOption& option, std::string_view other) {
+        return std::find(option.excludes.begin(), option.excludes.end(), other) != option.excludes.end();
+    };
+    return names(a, b.name) || names(b, a.name);
 }
 
 std::string_view ColumnSetName(ColumnSet set) {

@@ -24,6 +24,7 @@ namespace kavrino::cli {
 struct CommandLineValues {
     std::vector<std::string> cards;
     std::string from{InputFormName(InputForm::Wg34)};
+    std::string readerMode;  // a ReaderModeId; empty: none
     std::string topByte;
     std::string columns;
     std::string format{OutputFormatName(OutputFormat::Table)};
@@ -82,7 +83,7 @@ struct CliOption {
     std::string_view valueName;  // --help's word for the value ("HH"); empty: TEXT, INT or UINT by its kind
     std::string help;
     std::vector<OptionValue> values;
-    std::string_view excludes;   // an option the CLI refuses beside this one
+    std::vector<std::string_view> excludes;  // options the CLI refuses beside this one
     // The option applies only while `whenOption` has one of `whenValues` (a
     // flag: is given); with no `whenOption`, always.
     std::string_view whenOption;
@@ -99,6 +100,9 @@ struct CliOption {
 [[nodiscard]] const OptionValue* FindOptionValue(const CliOption& option, std::string_view name);
 // Whether `option` applies with the other options as `values` set them.
 [[nodiscard]] bool OptionApplies(const CliOption& option, const CommandLineValues& values);
+
+// Whether `a` and `b` may not be given together (either names the other).
+[[nodiscard]] bool OptionsExclude(const CliOption& a, const CliOption& b);
 
 [[nodiscard]] std::string_view ColumnSetName(ColumnSet set);
 

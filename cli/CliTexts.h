@@ -15,6 +15,7 @@ inline constexpr std::string_view kOptionHelpShort = "-h";
 inline constexpr std::string_view kOptionHelp = "--help";
 inline constexpr std::string_view kOptionVersion = "--version";
 inline constexpr std::string_view kOptionFrom = "--from";
+inline constexpr std::string_view kOptionReaderMode = "--reader-mode";
 inline constexpr std::string_view kOptionTopByte = "--top-byte";
 inline constexpr std::string_view kOptionReverseBytes = "--reverse-bytes";
 inline constexpr std::string_view kOptionAllReadings = "--all-readings";
@@ -125,6 +126,27 @@ inline constexpr std::string_view kErrorFieldRange = "'{}': {} {} is outside 0 t
 inline constexpr std::string_view kFieldNameJoin = " and ";
 inline constexpr std::string_view kErrorFieldsOptional = " (then {}, 0 where left out)";
 inline constexpr std::string_view kErrorFixedBit = "fixed bit {} is wrong (always {})";
+// --reader-mode: a line that does not fit the reader's mode. Each takes the
+// line as typed and the mode's id; most end with what the mode types for a card.
+inline constexpr std::string_view kErrorReaderNotDigit =
+    "'{0}': '{2}' is not a decimal digit, where a reader in mode {1} types one (like {3})";
+inline constexpr std::string_view kErrorReaderNotHexDigit =
+    "'{0}': '{2}' is not a hex digit, where a reader in mode {1} types one (like {3})";
+inline constexpr std::string_view kErrorReaderNotNumber =
+    "'{0}': '{2}' is neither a decimal digit nor /, a comma, a colon or a blank, which a reader in mode {1} "
+    "types (like {3})";
+inline constexpr std::string_view kErrorReaderLength = "'{0}': {2} where a reader in mode {1} types {3} (like {4})";
+inline constexpr std::string_view kReaderCharacter = "1 character";
+inline constexpr std::string_view kReaderCharacters = "{} characters";
+inline constexpr std::string_view kErrorReaderNoComma =
+    "'{0}': no comma after the 3 digits of the facility group, where a reader in mode {1} types one (like {2})";
+inline constexpr std::string_view kErrorReaderNoSeparator =
+    "'{0}': not two numbers, the facility and the card, separated by /, a comma, a colon or blanks, as a reader "
+    "in mode {1} types them (like {2})";
+inline constexpr std::string_view kErrorReaderGroups =
+    "'{0}': {2}; a reader in mode {1} types at most 255 for the facility and 65535 for the card";
+inline constexpr std::string_view kErrorReaderValueRange = "'{0}' is above {2}, the most a reader in mode {1} types";
+inline constexpr std::string_view kErrorReaderParity = "'{0}': {2}, in the {3}-bit frame a reader in mode {1} types";
 
 // The parity column.
 inline constexpr std::string_view kParityOk = "ok";
@@ -186,6 +208,9 @@ inline constexpr std::string_view kUsageNoColumns = "--columns needs at least on
 inline constexpr std::string_view kUsageBadTopByte = "--top-byte needs one byte in hex (00 to FF), not '{}'";
 inline constexpr std::string_view kUsageTopByteNotNeeded =
     "--top-byte applies only to --from wg26, frame26, frame and fc-cn (its H10301 rows)";
+// The reader modes without the card's top byte.
+inline constexpr std::string_view kUsageTopByteNotInMode =
+    "--top-byte applies with --reader-mode only to the modes that do not carry the card's top byte: {}";
 inline constexpr std::string_view kUsageWiegandNeedsForm = "--wiegand applies only to --from frame and --from fc-cn";
 inline constexpr std::string_view kUsageUnknownWiegand = "unknown card format '{}' in --wiegand (formats: {}; see --list-formats)";
 inline constexpr std::string_view kUsageFcCnNeedsWiegand = "--from fc-cn needs --wiegand ID: the format the numbers are in";
@@ -215,6 +240,7 @@ inline constexpr std::string_view kArgumentNotInSet = "{}: {} not in {{{}}}";
 inline constexpr std::string_view kArgumentRepeated = "{}: At Most 1 required but received {}";
 inline constexpr std::string_view kArgumentNotConverted = "Could not convert: {} = {}";
 inline constexpr std::string_view kArgumentExcludes = "{} excludes {}";
+inline constexpr std::string_view kArgumentWithValue = "{} {}";  // an option with its value, in an error
 inline constexpr std::string_view kReadFailed = "{}: cannot read standard input: {}\n";
 inline constexpr std::string_view kWriteFailed = "{}: cannot write standard output: {}\n";
 // Anything else that stops a batch (memory running out), with what it says.
@@ -246,8 +272,16 @@ inline constexpr std::string_view kHelpFrom =
     "WG26 number, facility and card numbers, a card's printed line \"0012345678 188,12345\", hex bytes, a frame, "
     "a card's data without its parity bits; one row each way it can be read, ranked, with read_as saying which)";
 inline constexpr std::string_view kHelpTopByte =
-    "With --from wg26 or frame26 (or the H10301 rows of --from frame and fc-cn): the card's top byte in hex "
-    "(WG26 does not carry it); without it the WG34 columns stay empty";
+    "With --from wg26 or frame26 (or the H10301 rows of --from frame and fc-cn, or a --reader-mode without it): "
+    "the card's top byte in hex (WG26 does not carry it); without it the WG34 columns stay empty";
+// Takes the modes, each with what it types for one card, and the modes without the card's top byte.
+inline constexpr std::string_view kHelpReaderMode =
+    "Read each line as a desk reader set to this output mode types a card, strictly: a line that does not fit "
+    "the mode (a character, the length, a separator, a range or the parity) is an error row saying why. The "
+    "modes, each with what it types for one card: {}. The columns are --from wg34's; {} do not carry the card's "
+    "top byte, so their WG34 columns stay empty without --top-byte";
+inline constexpr std::string_view kHelpReaderModeExample = "{} \"{}\"";
+inline constexpr std::string_view kHelpListJoin = ", ";
 inline constexpr std::string_view kHelpWiegand =
     "With --from frame or fc-cn: the card format, by id or alias, case ignored (H10301, H10306, C1000-35, "
     "H10304, H10302, C1000-48 and more, and the names in --formats-file; see --list-formats)";
@@ -319,7 +353,7 @@ inline constexpr std::string_view kHelpFooter =
     "or \"no format's checks pass; nearest: H10301, bit 26 fails\"). When no format's checks pass as read, the "
     "frame is also read as other readers send it (read backwards: bytes or bits reversed; D0/D1 swapped: bits "
     "inverted), and those that then pass are listed after the rest. Full-width characters and the ideographic space, as a Chinese input method types them, read as "
-    "ASCII with --from auto and in --learn's samples. In jsonl, bits, fc, cn and the fields are numbers.\n\n"
+    "ASCII with --from auto and --reader-mode (noted in the note column) and in --learn's samples. In jsonl, bits, fc, cn and the fields are numbers.\n\n"
     "Exit status: 0 all cards converted, 1 some card failed (or input/output failed), 2 usage error.";
 
 }  // namespace kavrino::cli::texts

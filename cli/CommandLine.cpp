@@ -101,9 +101,6 @@ CommandLineRead UsageStop(CommandLineRead read, const std::string& message) {
     return Stop(std::move(read), kExitUsage, {}, fmt::format(fmt::runtime(texts::kArgumentsReport), message));
 }
 
-// Whether `a` and `b` may not be given together (either names the other).
-bool Exclude(const CliOption& a, const CliOption& b) { return a.excludes == b.name || b.excludes == a.name; }
-
 }  // namespace
 
 std::string HelpText() {
@@ -136,7 +133,7 @@ std::string HelpText() {
         if (takesValue) left += " " + ValueName(option);
         std::string excluded;
         for (const CliOption& other : options)
-            if (&other != &option && Exclude(option, other)) {
+            if (&other != &option && OptionsExclude(option, other)) {
                 excluded += ' ';
                 excluded += other.name;
             }
@@ -267,9 +264,16 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
     if (help) return Stop(std::move(read), kExitSuccess, HelpText(), {});
     for (std::size_t i = 0; i < options.size(); ++i)
         for (std::size_t j = 0; j < options.size(); ++j)
-            if (i != j && !given[i].empty() && !given[j].empty() && Exclude(options[i], options[j]))
+            if (i != j && !given[i].empty() && !given[j].empty() && OptionsExclude(options[i], options[j]))
                 return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentExcludes), options[i].name,
                                                               options[j].name));
+    // The reader's mode says how each line is written: a --from other than
+    // its default would say otherwise, and is refused as an excluded option is.
+    if (!read.values.readerMode.empty() && read.values.from != CommandLineValues{}.from)
+        return UsageStop(std::move(read),
+                         fmt::format(fmt::runtime(texts::kArgumentExcludes), texts::kOptionReaderMode,
+                                     fmt::format(fmt::runtime(texts::kArgumentWithValue), texts::kOptionFrom,
+                                                 read.values.from)));
     if (notExpected.size() == 1)
         return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentNotExpected), notExpected[0]));
     if (!notExpected.empty()) {

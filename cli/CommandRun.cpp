@@ -125,6 +125,7 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
 
     BatchOptions options;
     options.from = *InputFormFromName(chosen.from);
+    if (!chosen.readerMode.empty()) options.readerMode = ReaderModeFromId(chosen.readerMode);
     options.catalog = catalog;
     options.formats.catalog = catalog.get();
     const OptionValue& form = *FindOptionValue(FindCliOption(texts::kOptionFrom), chosen.from);
@@ -164,8 +165,13 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
         options.csvEchoCells = CsvEchoCells::Raw;
     }
     if (given(texts::kOptionTopByte)) {
-        if (!Applies(texts::kOptionTopByte, chosen))
+        if (options.readerMode) {
+            if (ReaderModeCarriesTopByte(*options.readerMode))
+                return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageTopByteNotInMode),
+                                                        ReaderModeIdsWithoutTopByte()));
+        } else if (!Applies(texts::kOptionTopByte, chosen)) {
             return UsageError(reportFd, std::string(texts::kUsageTopByteNotNeeded));
+        }
         options.topByte = ParseTopByte(chosen.topByte);
         if (!options.topByte)
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadTopByte), chosen.topByte));

@@ -43,8 +43,7 @@ nlohmann::json OptionJson(const CliOption& option, bool forPage) {
     // Both ways: the CLI refuses either beside the other.
     nlohmann::json excludes = nlohmann::json::array();
     for (const CliOption& other : kavrino::cli::CliOptions()) {
-        if (other.name == option.excludes) excludes.push_back(other.name);
-        if (other.excludes == option.name) excludes.push_back(other.name);
+        if (&other != &option && kavrino::cli::OptionsExclude(option, other)) excludes.push_back(other.name);
     }
     json["excludes"] = excludes;
     if (!option.whenOption.empty()) json["when"] = {{"option", option.whenOption}, {"values", option.whenValues}};

@@ -262,12 +262,12 @@ struct SheetCards {
     std::string reports;
 };
 
-// Whether a cell holds a card of the --from form (of a card-format form: any digit).
+// Whether a cell holds a card of the --from form or --reader-mode (of a card-format form: any digit).
 bool ReadsAsCard(const BatchOptions& options, std::string_view text) {
     if (IsFormatInputForm(options.from))
         return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     CardRead read;
-    return ReadCard(options.from, text, options.topByte, read);
+    return ReadCardAsAsked(options, text, read);
 }
 
 bool PickSheetCards(const XlsxCells& sheet, const BatchOptions& options, std::string_view chosen, SheetCards& picked,

@@ -181,7 +181,7 @@ constexpr bool EveryJsonKeyFits(std::size_t pieceBytes) {
 
 std::unique_ptr<FastRowWriter> FastRowWriter::ForOptions(const BatchOptions& options) {
     if ((options.format != OutputFormat::Csv && options.format != OutputFormat::Jsonl) || !options.fastRows ||
-        options.allReadings || options.columns.empty())
+        options.allReadings || options.readerMode || options.columns.empty())
         return nullptr;
     if (std::find(options.columns.begin(), options.columns.end(), Column::Reading) != options.columns.end())
         return nullptr;

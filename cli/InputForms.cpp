@@ -124,6 +124,80 @@ bool ReadFrame(const CardFormat& format, std::string_view text, std::optional<st
     return true;
 }
 
+// The card the reader modes' examples are of: 12345678, 00BC614E in hex, a
+// zero top byte, so that every mode can write it.
+constexpr CardValue kReaderExampleCard{12345678U, true};
+
+// The character `narrowed` has at `at`, in `typed`: full-width forms are one
+// character in both, each other character the same bytes.
+std::string_view TypedCharacter(std::string_view typed, std::string_view narrowed, std::size_t at) {
+    const auto isStart = [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; };
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < at; ++i)
+        if (isStart(narrowed[i])) ++characters;
+    std::size_t start = 0;
+    for (; start < typed.size(); ++start)
+        if (isStart(typed[start]) && characters-- == 0) break;
+    std::size_t end = start + 1;
+    while (end < typed.size() && !isStart(typed[end])) ++end;
+    return typed.substr(start, end - start);
+}
+
+std::string ReaderCharacters(std::size_t count) {
+    return count == 1 ? std::string(texts::kReaderCharacter) : fmt::format(texts::kReaderCharacters, count);
+}
+
+// Why `text`, typed as `typed`, does not fit `mode`, in words.
+std::string ReaderFaultText(ReaderMode mode, const ReaderRead& fault, std::string_view typed, std::string_view text) {
+    const std::string_view id = ReaderModeId(mode);
+    const std::string example = ReaderModeExample(mode);
+    const auto frameFormat = [mode]() -> const CardFormat& {
+        return mode == ReaderMode::Frame26 ? H10301Format() : H10306Format();
+    };
+    switch (fault.fault) {
+        case ReaderFault::None:
+        case ReaderFault::Empty: break;
+        case ReaderFault::NotDigit:
+        case ReaderFault::NotHexDigit: {
+            const std::string_view offending = TypedCharacter(
+                typed, text, static_cast<std::size_t>(fault.offending.data() - text.data()));
+            if (mode == ReaderMode::FacilityCard)
+                return fmt::format(texts::kErrorReaderNotNumber, typed, id, offending, example);
+            return fmt::format(fmt::runtime(fault.fault == ReaderFault::NotDigit ? texts::kErrorReaderNotDigit
+                                                                                 : texts::kErrorReaderNotHexDigit),
+                               typed, id, offending, example);
+        }
+        case ReaderFault::WrongLength:
+            return fmt::format(texts::kErrorReaderLength, typed, id, ReaderCharacters(fault.length),
+                               fault.expectedLength, example);
+        case ReaderFault::NoSeparator:
+            return fmt::format(fmt::runtime(mode == ReaderMode::FacilityCard ? texts::kErrorReaderNoSeparator
+                                                                             : texts::kErrorReaderNoComma),
+                               typed, id, example);
+        case ReaderFault::GroupOutOfRange: {
+            std::string groups;
+            if (fault.facility > kMaxFacilityGroup) groups = fmt::format(texts::kErrorWg26FacilityRange, fault.facility);
+            if (fault.cardGroup > kMaxCardGroup) {
+                if (!groups.empty()) groups += texts::kNoteSeparator;
+                groups += fmt::format(texts::kErrorWg26CardRange, fault.cardGroup);
+            }
+            return fmt::format(texts::kErrorReaderGroups, typed, id, groups);
+        }
+        case ReaderFault::ValueOutOfRange: {
+            // The most the mode's characters may stand for, written as the mode writes it.
+            const bool frame = mode == ReaderMode::Frame26 || mode == ReaderMode::Frame34;
+            const std::string most =
+                frame ? FrameHexText(frameFormat().bits, LowBitsMask(frameFormat().bits))
+                      : WriteAsReader(mode, CardValue{kMaxCardNumber, true}).value_or(std::string());
+            return fmt::format(texts::kErrorReaderValueRange, typed, id, most);
+        }
+        case ReaderFault::ParityFails:
+            return fmt::format(texts::kErrorReaderParity, typed, id, WrongParityText(frameFormat(), fault.wrongChecks),
+                               fault.frameBits);
+    }
+    return std::string(texts::kErrorEmptyLine);
+}
+
 }  // namespace
 
 std::string_view InputFormName(InputForm form) {
@@ -153,6 +227,7 @@ bool CarriesOnlyLowThreeBytes(InputForm form) { return form == InputForm::Wg26 |
 bool ReadCard(InputForm form, std::string_view text, std::optional<std::uint8_t> topByte, CardRead& read) {
     read.readAsHex = false;
     read.wg26ZeroFilled = false;
+    read.wideForms = false;
     read.error.clear();
     if (text.empty()) return Fail(read, std::string(texts::kErrorEmptyLine));
     switch (form) {
@@ -167,6 +242,34 @@ bool ReadCard(InputForm form, std::string_view text, std::optional<std::uint8_t>
     }
     return false;
 }
+
+bool ReadReaderLine(ReaderMode mode, std::string_view text, std::optional<std::uint8_t> topByte, CardRead& read) {
+    read = CardRead{};
+    if (text.empty()) return Fail(read, std::string(texts::kErrorEmptyLine));
+    // As a Chinese input method types it: full-width forms read as ASCII.
+    std::string narrowed;
+    std::string_view line = text;
+    if (NarrowWideForms(text, narrowed)) {
+        read.wideForms = true;
+        line = TrimLine(narrowed);  // an ideographic space is a blank too
+    }
+    const ReaderRead asRead = ReadAsReader(mode, line);
+    if (!asRead.Fits()) return Fail(read, ReaderFaultText(mode, asRead, text, line));
+    read.value = asRead.card.topByteKnown ? asRead.card : WithTopByte(asRead.card.bits, topByte);
+    return true;
+}
+
+std::string ReaderModeIdsWithoutTopByte() {
+    std::string ids;
+    for (const ReaderMode mode : AllReaderModes()) {
+        if (ReaderModeCarriesTopByte(mode)) continue;
+        if (!ids.empty()) ids += texts::kHelpListJoin;
+        ids += ReaderModeId(mode);
+    }
+    return ids;
+}
+
+std::string ReaderModeExample(ReaderMode mode) { return WriteAsReader(mode, kReaderExampleCard).value_or(std::string()); }
 
 std::optional<std::uint8_t> ParseTopByte(std::string_view text) {
     if (StartsWithPrefix(text, 'x')) text.remove_prefix(2);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "CardValue.h"
+#include "ReaderModes.h"
 
 namespace kavrino::cli {
 
@@ -36,6 +37,7 @@ struct CardRead {
     CardValue value;
     bool readAsHex = false;        // a WG34 text with a hex prefix ("$FF", "0x1F")
     bool wg26ZeroFilled = false;   // a WG26 number of fewer than 8 digits
+    bool wideForms = false;        // full-width characters, as a Chinese input method types them, read as ASCII
     std::string error;             // why the text did not read; empty when it did
 };
 
@@ -44,6 +46,18 @@ struct CardRead {
 // a form that carries only the low three bytes. The card-format forms give
 // rows of their own (FormatRows) and are never read here.
 bool ReadCard(InputForm form, std::string_view text, std::optional<std::uint8_t> topByte, CardRead& read);
+
+// Reads one line (already trimmed) strictly as a desk reader in `mode` types
+// a card, its full-width characters as ASCII. Returns false, with `read.error`
+// saying why in words, when the line does not fit the mode. `topByte`
+// completes a mode that does not carry the card's top byte.
+bool ReadReaderLine(ReaderMode mode, std::string_view text, std::optional<std::uint8_t> topByte, CardRead& read);
+
+// The ids of the modes that do not carry the card's top byte, in the core's order, joined by ", ".
+[[nodiscard]] std::string ReaderModeIdsWithoutTopByte();
+
+// What a reader in `mode` types for the card the examples use.
+[[nodiscard]] std::string ReaderModeExample(ReaderMode mode);
 
 // "0C", "c", "0x0C": one byte in hex, for --top-byte.
 [[nodiscard]] std::optional<std::uint8_t> ParseTopByte(std::string_view text);

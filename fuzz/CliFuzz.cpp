@@ -7,7 +7,10 @@
 //   fixed length) decodes to fields that encode back to it, the candidates
 //   that pass first; facility and card numbers that read encode to a frame
 //   that reads back to them;
-// - a whole batch in every --from form and every --format gives one row for
+// - a line read strictly in every desk reader's mode gives a card that
+//   formats back, its top byte known where the mode or --top-byte gives it,
+//   or says why not;
+// - a whole batch in every --from form (and in a reader's mode) and every --format gives one row for
 //   each input line (one group with --all-readings), in order, one report for
 //   each failed line, and rows that read back: CSV by a strict RFC 4180
 //   reader, JSON Lines by a JSON parser, the table free of control bytes.
@@ -301,7 +304,7 @@ bool LineConverts(const Line& line, const BatchOptions& options) {
         return ReadFormatLine(options, text, rows);
     }
     CardRead read;
-    return ReadCard(options.from, text, options.topByte, read);
+    return ReadCardAsAsked(options, text, read);
 }
 
 struct Batch {
@@ -329,7 +332,7 @@ Batch ExpectedBatch(const std::vector<Line>& lines, const BatchOptions& options)
             continue;
         }
         CardRead read;
-        const bool converted = !line.tooLong && ReadCard(options.from, text, options.topByte, read);
+        const bool converted = !line.tooLong && ReadCardAsAsked(options, text, read);
         if (!converted) {
             batch.rows.push_back({line.tooLong ? text.substr(0, 40) : text, {}, false, false});
             ++batch.failedLines;
@@ -525,6 +528,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // Every reader mode's strict reading, on each line: a card that formats
+    // back, with its top byte where the mode or --top-byte gives it, or why not.
+    for (const ReaderMode mode : AllReaderModes()) {
+        for (const auto topByte : {std::optional<std::uint8_t>{}, std::optional<std::uint8_t>{0xC3}}) {
+            for (const Line& line : lines) {
+                if (line.tooLong) continue;
+                CardRead read;
+                if (ReadReaderLine(mode, TrimLine(line.text), topByte, read)) {
+                    Check(read.value.topByteKnown == (ReaderModeCarriesTopByte(mode) || topByte.has_value()));
+                    CheckFormatsBack(read, builder);
+                } else {
+                    Check(!read.error.empty());
+                }
+            }
+        }
+    }
+
     // A batch in every form, each in one of the formats, with the readings,
     // the CSV cells and where the input pauses picked by the input's size,
     // so that the corpus covers every combination.
@@ -537,6 +557,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 options.csvEchoCells == CsvEchoCells::Raw ? CsvEchoCells::FormulaGuarded : CsvEchoCells::Raw;
             CheckBatch(ConvertLines(lines, options, 0), lines, options);
         }
+    }
+    // A batch in one reader mode, picked by the input's size.
+    {
+        BatchOptions options = OptionsFor(InputForm::Wg34, kFormats[size % kFormats.size()], size);
+        options.allReadings = false;
+        options.reverseBytes = false;
+        options.columns = DefaultColumns(false);
+        const auto modes = AllReaderModes();
+        options.readerMode = modes[size % modes.size()];
+        if (!ReaderModeCarriesTopByte(*options.readerMode) && size % 5 == 0) options.topByte = 0x0C;
+        CheckBatch(ConvertLines(lines, options, size % (lines.size() + 1)), lines, options);
     }
     // And one whole run as the program makes it (a file, the line reader,
     // the output buffers).

@@ -37,7 +37,7 @@ const nlohmann::json& Option(const nlohmann::json& choices, const std::string& n
 // A value each option taking one is given; an option added to the table
 // without one here fails the test below.
 std::map<std::string, std::string> SampleValues(const std::string& formatsFile) {
-    return {{"--from", "wg34"},       {"--top-byte", "0C"}, {"--columns", "input"},
+    return {{"--from", "wg34"},       {"--reader-mode", "hex8-reversed"}, {"--top-byte", "0C"}, {"--columns", "input"},
             {"--format", "csv"},      {"--wiegand", "H10301"},
             {"--layout", "bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25"},
             {"--formats-file", formatsFile}, {"--bits", "26"}, {"--most", "3"},

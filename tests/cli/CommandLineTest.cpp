@@ -28,9 +28,11 @@ std::string ExpectedHelp() {
         {"-h,--help", "--help"},
         {"--version", "--version"},
         {"--from TEXT:{wg34,hex,wg26,frame26,frame34,frame,fc-cn,auto}", "--from"},
+        {"--reader-mode ID:{dec10,dec8,dec8-comma,hex8,hex8-reversed,dec10-reversed,hex10,hex6-dec8,fc-cn,frame26,frame34} Excludes: --reverse-bytes --all-readings --wiegand --layout --learn",
+         "--reader-mode"},
         {"--top-byte HH", "--top-byte"},
-        {"--reverse-bytes Excludes: --all-readings", "--reverse-bytes"},
-        {"--all-readings Excludes: --reverse-bytes", "--all-readings"},
+        {"--reverse-bytes Excludes: --reader-mode --all-readings", "--reverse-bytes"},
+        {"--all-readings Excludes: --reader-mode --reverse-bytes", "--all-readings"},
         {"--columns LIST", "--columns"},
         {"--format TEXT:{table,csv,jsonl,tsv,xlsx}", "--format"},
         {"--csv-raw", "--csv-raw"},
@@ -41,12 +43,12 @@ std::string ExpectedHelp() {
         {"--people FILE", "--people"},
         {"--input FILE", "--input"},
         {"--input-column COLUMN", "--input-column"},
-        {"--wiegand ID Excludes: --layout", "--wiegand"},
-        {"--layout LAYOUT Excludes: --wiegand", "--layout"},
+        {"--wiegand ID Excludes: --reader-mode --layout", "--wiegand"},
+        {"--layout LAYOUT Excludes: --reader-mode --wiegand", "--layout"},
         {"--formats-file FILE", "--formats-file"},
         {"--bits N", "--bits"},
         {"--list-formats", "--list-formats"},
-        {"--learn", "--learn"},
+        {"--learn Excludes: --reader-mode", "--learn"},
         {"--most N", "--most"},
     };
     const auto line = [](std::string_view left, std::string_view option) {
@@ -80,6 +82,7 @@ std::string Describe(const CommandLineRead& read) {
     };
     for (const std::string& card : v.cards) add("card", "[" + card + "]");
     if (v.from != none.from) add("from", v.from);
+    if (v.readerMode != none.readerMode) add("reader-mode", v.readerMode);
     if (v.topByte != none.topByte) add("top-byte", v.topByte);
     if (v.columns != none.columns) add("columns", v.columns);
     if (v.format != none.format) add("format", v.format);
@@ -242,6 +245,29 @@ TEST(CommandLine, ReadsEveryCommandLineAsItAlwaysHas) {
          "Run with --help for more information.\n"},
         {{"--layout", "a", "--wiegand", "b"},
          "exit 2 err:--wiegand excludes --layout\n"
+         "Run with --help for more information.\n"},
+        {{"--reader-mode", "hex8-reversed", "--learn"},
+         "exit 2 err:--reader-mode excludes --learn\n"
+         "Run with --help for more information.\n"},
+        {{"--all-readings", "--reader-mode=dec10"},
+         "exit 2 err:--reader-mode excludes --all-readings\n"
+         "Run with --help for more information.\n"},
+        {{"--wiegand", "H10301", "--reader-mode", "fc-cn"},
+         "exit 2 err:--reader-mode excludes --wiegand\n"
+         "Run with --help for more information.\n"},
+        {{"--reader-mode", "hex8", "--reverse-bytes", "--layout", "x"},
+         "exit 2 err:--reader-mode excludes --reverse-bytes\n"
+         "Run with --help for more information.\n"},
+        {{"--reader-mode", "hex8-reversed", "--from", "wg34", "--top-byte", "0C"},
+         "reader-mode=hex8-reversed top-byte=0C given --from --reader-mode --top-byte"},
+        {{"--from", "auto", "--reader-mode", "dec10"},
+         "exit 2 err:--reader-mode excludes --from auto\n"
+         "Run with --help for more information.\n"},
+        {{"--reader-mode", "HEX8"},
+         "exit 2 err:--reader-mode: HEX8 not in {dec10,dec8,dec8-comma,hex8,hex8-reversed,dec10-reversed,hex10,hex6-dec8,fc-cn,frame26,frame34}\n"
+         "Run with --help for more information.\n"},
+        {{"--reader-mode"},
+         "exit 2 err:--reader-mode: 1 required ID:{dec10,dec8,dec8-comma,hex8,hex8-reversed,dec10-reversed,hex10,hex6-dec8,fc-cn,frame26,frame34} missing\n"
          "Run with --help for more information.\n"},
         // Unknown options, and which error comes first.
         {{"--foo"},

@@ -7,6 +7,7 @@ set(kavrino_cli_program_test_sources
     CardFormatProgramTest.cpp
     LayoutProgramTest.cpp
     AutoProgramTest.cpp
+    ReaderModeProgramTest.cpp
     ExportProgramTest.cpp
     ProgramRunner.cpp
     CsvReader.cpp

@@ -76,6 +76,30 @@ test("every form and format: identical bytes, reports and status", () => {
   for (const args of argumentLists) assertSameRun(args, MixedInput);
 });
 
+test("every desk reader's mode: identical bytes, reports and status", () => {
+  const modes = (cliChoices(Wasm).find("--reader-mode")?.values ?? []).map((value) => value.name);
+  assert.ok(modes.includes("hex8-reversed"), `the table gave ${modes}`);
+  // A stack as readers type it (CR LF, full-width digits, misreads), then the mixed lines.
+  const stack = Buffer.concat([
+    Buffer.from(["0012345678", "18824910", "188,24910", "00BC614E", "4E61BC00", "1315027968", "0000BC614E",
+      "12345678", "188/24910", "378C29C", "20178C29C", "378C29D", "7FFFFFFFF", "\uFF11\uFF18\uFF18\uFF0C\uFF12\uFF14\uFF19\uFF11\uFF10",
+      "\uFF10\uFF10\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18", "00BC61\u53F7", "1882,4910", "256,70000"].join("\r\n") + "\r\n"),
+    MixedInput,
+  ]);
+  for (const mode of modes) {
+    for (const format of ["table", "csv", "jsonl"]) assertSameRun(["--reader-mode", mode, "--format", format], stack);
+  }
+  for (const args of [
+    ["--reader-mode", "dec8", "--top-byte", "0C", "--format", "csv", "--columns", "input,wg34,frame34,note"],
+    ["--reader-mode", "hex8", "--top-byte", "0C"],
+    ["--reader-mode", "hex9"],
+    ["--reader-mode", "dec10", "--from", "auto"],
+    ["--reader-mode", "fc-cn", "--wiegand", "H10301"],
+  ]) {
+    assertSameRun(args, stack);
+  }
+});
+
 test("the user's formats, printed lines and learned layouts: identical bytes", () => {
   const fs = require("node:fs");
   const os = require("node:os");
