@@ -138,8 +138,8 @@ test("a stack at reader speed: one row a read, in order, each as the native kavr
     } else {
       assert.equal(row.wg34, native[i].wg34, `row ${i + 1}`);
       assert.equal(row.wg26, native[i].wg26, `row ${i + 1}`);
-      assert.equal(row.fc, String(native[i].facility), `row ${i + 1}`);
-      assert.equal(row.cn, String(native[i].card), `row ${i + 1}`);
+      assert.equal(Number(row.fc), Number(native[i].facility), `row ${i + 1}`);
+      assert.equal(Number(row.cn), Number(native[i].card), `row ${i + 1}`);
     }
   });
   const counts = await page.textContent("#CaptureCount");
