@@ -20,10 +20,12 @@ constexpr unsigned kSkippedTrail = 0x7F;
 // The trail byte's place among the trail bytes, which skip 0x7F.
 std::size_t TrailIndex(unsigned trail) { return trail - kFirstTrail - (trail > kSkippedTrail ? 1U : 0U); }
 
-// Each code's UTF-16 unit, 0 where GBK has none, by lead and trail.
-const std::array<std::uint16_t, std::size(kGbkUnitSteps)>& GbkUnits() {
+// Each code's UTF-16 unit, 0 where GBK has none, by lead and trail. Made on
+// the heap: a static array would be worked out by the optimiser and stored
+// whole in the program, which the steps are there to avoid.
+const std::vector<std::uint16_t>& GbkUnits() {
     static const auto units = [] {
-        std::array<std::uint16_t, std::size(kGbkUnitSteps)> made{};
+        std::vector<std::uint16_t> made(std::size(kGbkUnitSteps));
         std::uint16_t unit = 0;
         for (std::size_t i = 0; i < made.size(); ++i) made[i] = unit = static_cast<std::uint16_t>(unit + kGbkUnitSteps[i]);
         return made;

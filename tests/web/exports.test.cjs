@@ -162,16 +162,20 @@ test("xlsx exports: the native kavrino-cli's parts byte for byte, card cells tex
   ];
   for (const [args, input = Cards] of cases) {
     const read = assertSameExport(args.join(" "), runWasm(args, input), runNative(args, { input, folder }), true);
+    // The wg34 column: by its header, or second as by default.
     const header = args.includes("--no-header") ? 0 : 1;
-    const wg34 = read.cells[0].length - 2 - (args.includes("--columns") ? 3 : 0);
-    const column = args.includes("--columns") ? read.cells[0].length - 5 : wg34;
-    assert.ok(read.cells.length > header, `${args.join(" ")}: rows`);
+    const wg34 = header ? read.cells[0].findIndex(([name]) => name === "wg34" || name === "卡号") : 1;
+    assert.ok(wg34 >= 0 && read.cells.length > header, `${args.join(" ")}: a wg34 column and rows`);
+    let cards = 0;
     for (const row of read.cells.slice(header)) {
-      const [value, type, format] = row[column];
+      const [value, type, format] = row[wg34];
       if (value === null) continue;
+      ++cards;
+      assert.match(value, /^\d{10}$/, `${args.join(" ")}: wg34 with its zeros`);
       assert.equal(type, "s", `${args.join(" ")}: ${value} is text`);
       assert.equal(format, "@", `${args.join(" ")}: ${value} in the text style`);
     }
+    assert.ok(cards >= 2, `${args.join(" ")}: ${cards} cards`);
   }
   // The zeros kept: a 26-bit card of facility 0.
   const zeros = readXlsx(runWasm(["--format", "xlsx", "--from", "wg26", "--columns", "input,wg34"], "0,00001\n").stdout);
@@ -194,11 +198,14 @@ test("hostile files: a zip bomb, a cut or changed xlsx, files past 64 MiB, answe
     assert.match(got.stderr.toString(), /--(people|input) /, `${args.join(" ")}: names the file's option`);
   }
   assert.match(runWasm(cases[0], Cards).stderr.toString(), /zip bomb/);
-  // 100 MB of cards on standard input: every one exported.
-  const big = Buffer.alloc(100 << 20, "7\n");
-  const got = runWasm(["--format", "csv", "--no-header", "--columns", "wg34"], big);
+  // 100 MB of cards on standard input: every one exported, as natively.
+  const line = "4294967295\n";
+  const big = Buffer.alloc(Math.floor((100 << 20) / line.length) * line.length, line);
+  const args = ["--format", "csv", "--no-header", "--columns", "wg34"];
+  const got = runWasm(args, big);
   assert.equal(got.status, 0, got.stderr.toString().slice(0, 400));
-  assert.equal(got.stdout.length, (big.length / 2) * "0000000007,\r\n".length);
+  assert.equal(got.stdout.length, (big.length / line.length) * "4294967295,\r\n".length);
+  assert.ok(got.stdout.equals(runNative(args, { input: big, folder }).stdout), "100 MB: output differs");
 });
 
 // --- The page: KavrinoRunCli, as the capture panel will call it ------------
