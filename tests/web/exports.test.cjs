@@ -157,11 +157,12 @@ test("xlsx exports: the native kavrino-cli's parts byte for byte, card cells tex
     [["--format", "xlsx"]],
     [["--format", "xlsx", "--no-header"]],
     [["--format", "xlsx", "--people", "people.xlsx", "--header", "wg34=卡号"]],
-    [["--format", "xlsx", "--people", "people-gbk.tsv", "--columns", "input,wg34,wg26,fc,cn"]],
+    [["--format", "xlsx", "--people", "people-gbk.tsv", "--columns", "input,wg34,wg26,facility,card"]],
     [["--format", "xlsx", "--input", "cards.xlsx"], ""],
   ];
   for (const [args, input = Cards] of cases) {
     const read = assertSameExport(args.join(" "), runWasm(args, input), runNative(args, { input, folder }), true);
+    assert.ok(read, `${args.join(" ")}: an xlsx file written`);
     // The wg34 column: by its header, or second as by default.
     const header = args.includes("--no-header") ? 0 : 1;
     const wg34 = header ? read.cells[0].findIndex(([name]) => name === "wg34" || name === "卡号") : 1;
@@ -177,9 +178,9 @@ test("xlsx exports: the native kavrino-cli's parts byte for byte, card cells tex
     }
     assert.ok(cards >= 2, `${args.join(" ")}: ${cards} cards`);
   }
-  // The zeros kept: a 26-bit card of facility 0.
-  const zeros = readXlsx(runWasm(["--format", "xlsx", "--from", "wg26", "--columns", "input,wg34"], "0,00001\n").stdout);
-  assert.deepEqual(zeros.cells[1].slice(0, 2).map(([value]) => value), ["0,00001", "0000000001"]);
+  // The zeros kept: card 1.
+  const zeros = readXlsx(runWasm(["--format", "xlsx", "--columns", "input,wg34,hex"], "1\n").stdout);
+  assert.deepEqual(zeros.cells[1].slice(0, 3).map(([value]) => value), ["1", "0000000001", "00000001"]);
 });
 
 test("hostile files: a zip bomb, a cut or changed xlsx, files past 64 MiB, answered as natively and promptly", () => {
