@@ -14,9 +14,6 @@
 #include "BatchConversion.h"
 #include "CliTexts.h"
 #include "CommandRun.h"
-#ifdef KAVRINO_CLI_EXPORTS
-#include "Exports.h"
-#endif
 
 namespace kavrino::cli {
 namespace {
@@ -287,11 +284,7 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
 }
 
 int RunCommandLine(const std::vector<std::string>& arguments, int inputFd, int outputFd, int reportFd) {
-#ifdef KAVRINO_CLI_EXPORTS
-    return RunCommandLineRead(ReadCommandLine(arguments), inputFd, outputFd, reportFd, RunExportBatch);
-#else
     return RunCommandLineRead(ReadCommandLine(arguments), inputFd, outputFd, reportFd);
-#endif
 }
 
 }  // namespace kavrino::cli

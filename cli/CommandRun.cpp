@@ -11,8 +11,9 @@
 #include "CardFormats.h"
 #include "CardLayout.h"
 #include "CliTexts.h"
-#include "ExportTexts.h"
 #include "ColumnList.h"
+#include "ExportTexts.h"
+#include "Exports.h"
 #include "FileText.h"
 #include "FormatRows.h"
 #include "LearnCommand.h"
@@ -50,7 +51,7 @@ bool CommandLineRead::Given(std::string_view name) const {
     return std::find(given.begin(), given.end(), name) != given.end();
 }
 
-int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, int reportFd, ExportBatchRun exports) {
+int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, int reportFd) {
     if (read.status) {
         WriteTo(outputFd, read.output);
         WriteTo(reportFd, read.report);
@@ -79,7 +80,7 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
             return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageBadLayout), error));
     }
 
-    // The exports' options, which only a batch of the programs reads.
+    // The exports' options (Exports.h: xlsx, GBK, person lists, files).
     std::string_view exportOption;
     for (const std::string_view name : {texts::kOptionEncoding, texts::kOptionNoHeader, texts::kOptionHeader,
                                         texts::kOptionOutput, texts::kOptionPeople, texts::kOptionInput,
@@ -208,10 +209,8 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
                                    Column::Reading);
         }
     }
-    if (!exportOption.empty() && exports == nullptr)
-        return UsageError(reportFd, fmt::format(fmt::runtime(texts::kUsageExportsNotHere), exportOption));
     try {
-        if (!exportOption.empty()) return exports(std::move(options), read, inputFd, outputFd, reportFd);
+        if (!exportOption.empty()) return RunExportBatch(std::move(options), read, inputFd, outputFd, reportFd);
         return RunBatch(options, chosen.cards, inputFd, outputFd, reportFd);
     } catch (const std::exception& error) {
         WriteTo(reportFd, fmt::format(fmt::runtime(texts::kBatchStopped), texts::kProgramName, error.what()));

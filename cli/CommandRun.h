@@ -26,14 +26,7 @@ struct CommandLineRead {
     [[nodiscard]] bool Given(std::string_view name) const;
 };
 
-struct BatchOptions;
-// A batch with the exports' options (Exports.h: xlsx, GBK, person lists,
-// files). The programs hand it in; the page's batch module has none.
-using ExportBatchRun = int (*)(BatchOptions options, const CommandLineRead& read, int inputFd, int outputFd,
-                               int reportFd);
-
 // Writes what `read` ended with, or checks the options and runs them. Returns the exit status.
-int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, int reportFd,
-                       ExportBatchRun exports = nullptr);
+int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, int reportFd);
 
 }  // namespace kavrino::cli

@@ -46,7 +46,6 @@ inline constexpr std::string_view kHelpInputColumn =
     "the first column with a cell that reads as a card";
 
 // Usage errors.
-inline constexpr std::string_view kUsageExportsNotHere = "{} is kavrino-cli's, not the page's";
 inline constexpr std::string_view kUsageXlsxToTerminal =
     "--format xlsx writes a file, not text for a terminal: give --output FILE, or send standard output to a file";
 inline constexpr std::string_view kUsageNeedsExportFormat = "{} applies only to --format csv, tsv and xlsx";

@@ -25,7 +25,7 @@
 #include "ShownText.h"
 #include "XlsxReader.h"
 #include "XlsxSheet.h"
-#include "ZlibDeflate.h"
+#include "ZipCompression.h"
 
 namespace kavrino::cli {
 namespace {
@@ -152,8 +152,8 @@ public:
 
     void End(std::string& out) override {
         if (settings_.format != OutputFormat::Xlsx) return;
-        ZlibDeflater deflater;
-        out += WriteZip(sheet_.Parts(), &deflater);
+        const std::unique_ptr<ZipDeflater> deflater = MakeZipDeflater();
+        out += WriteZip(sheet_.Parts(), deflater.get());
     }
 
     [[nodiscard]] bool RowsAreIndependent() const override { return false; }

@@ -5,8 +5,7 @@
 // header row, header names of the user's own; a person list paired with the
 // cards in order (--people); the cards read from a file, an xlsx sheet too
 // (--input); the output written to a file whole or not at all (--output).
-// The programs hand RunExportBatch to RunCommandLineRead; the page's batch
-// module leaves it out, and with it zlib, the xlsx and GBK code.
+// RunCommandLineRead hands a batch with any of these options to RunExportBatch.
 
 #include "BatchConversion.h"
 #include "CommandRun.h"

@@ -20,6 +20,19 @@ constexpr unsigned kSkippedTrail = 0x7F;
 // The trail byte's place among the trail bytes, which skip 0x7F.
 std::size_t TrailIndex(unsigned trail) { return trail - kFirstTrail - (trail > kSkippedTrail ? 1U : 0U); }
 
+// Each code's UTF-16 unit, 0 where GBK has none, by lead and trail. Made on
+// the heap: a static array would be worked out by the optimiser and stored
+// whole in the program, which the steps are there to avoid.
+const std::vector<std::uint16_t>& GbkUnits() {
+    static const auto units = [] {
+        std::vector<std::uint16_t> made(std::size(kGbkUnitSteps));
+        std::uint16_t unit = 0;
+        for (std::size_t i = 0; i < made.size(); ++i) made[i] = unit = static_cast<std::uint16_t>(unit + kGbkUnitSteps[i]);
+        return made;
+    }();
+    return units;
+}
+
 unsigned TrailOfIndex(std::size_t index) {
     const auto trail = static_cast<unsigned>(index) + kFirstTrail;
     return trail >= kSkippedTrail ? trail + 1U : trail;
@@ -29,11 +42,12 @@ unsigned TrailOfIndex(std::size_t index) {
 const std::vector<std::pair<std::uint16_t, std::uint16_t>>& CodesByUnit() {
     static const auto codes = [] {
         std::vector<std::pair<std::uint16_t, std::uint16_t>> made;
-        for (std::size_t i = 0; i < std::size(kGbkUnits); ++i) {
-            if (kGbkUnits[i] == 0) continue;
+        const auto& units = GbkUnits();
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            if (units[i] == 0) continue;
             const auto lead = static_cast<unsigned>(i / kGbkTrailCount) + kFirstLead;
             const unsigned trail = TrailOfIndex(i % kGbkTrailCount);
-            made.emplace_back(kGbkUnits[i], static_cast<std::uint16_t>((lead << 8U) | trail));
+            made.emplace_back(units[i], static_cast<std::uint16_t>((lead << 8U) | trail));
         }
         std::sort(made.begin(), made.end());
         return made;
@@ -82,7 +96,7 @@ bool AppendUtf8FromGbk(std::string& out, std::string_view gbk, std::size_t& refu
         const bool pair = lead >= kFirstLead && lead < kFirstLead + kGbkLeadCount && trail >= kFirstTrail &&
                           trail <= 0xFEU && trail != kSkippedTrail;
         const std::uint16_t unit =
-            pair ? kGbkUnits[(lead - kFirstLead) * kGbkTrailCount + TrailIndex(trail)] : std::uint16_t{0};
+            pair ? GbkUnits()[(lead - kFirstLead) * kGbkTrailCount + TrailIndex(trail)] : std::uint16_t{0};
         if (unit == 0) {
             refused = at;
             return false;

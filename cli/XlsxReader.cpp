@@ -10,7 +10,7 @@
 #include <map>
 #include <optional>
 
-#include "ZlibDeflate.h"
+#include "ZipCompression.h"
 
 namespace kavrino::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "ZlibDeflate.h"
+#include "ZipCompression.h"
 
 #include <zlib.h>
 
@@ -19,7 +19,10 @@ uInt Counted(std::size_t size) {
     return static_cast<uInt>(size);
 }
 
-}  // namespace
+class ZlibDeflater final : public ZipDeflater {
+public:
+    [[nodiscard]] std::string Deflate(std::string_view data) override;
+};
 
 std::string ZlibDeflater::Deflate(std::string_view data) {
     z_stream stream{};
@@ -38,6 +41,10 @@ std::string ZlibDeflater::Deflate(std::string_view data) {
     if (result != Z_STREAM_END) throw std::runtime_error("zlib could not deflate an xlsx part");
     return out;
 }
+
+}  // namespace
+
+std::unique_ptr<ZipDeflater> MakeZipDeflater() { return std::make_unique<ZlibDeflater>(); }
 
 bool InflateRaw(std::string_view data, std::size_t maxBytes, std::string& out, std::string& error) {
     out.clear();

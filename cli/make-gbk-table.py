@@ -32,10 +32,11 @@ def main():
         "// Written by cli/make-gbk-table.py from Python's gbk codec; do not edit.",
         f"inline constexpr std::size_t kGbkLeadCount = {len(LEADS)};",
         f"inline constexpr std::size_t kGbkTrailCount = {len(TRAILS)};",
-        f"inline constexpr std::uint16_t kGbkUnits[{len(units)}] = {{",
+        f"inline constexpr std::uint16_t kGbkUnitSteps[{len(units)}] = {{",
     ]
-    for start in range(0, len(units), 16):
-        lines.append("    " + ",".join(f"0x{unit:04X}" for unit in units[start:start + 16]) + ",")
+    steps = [(unit - before) % 0x10000 for before, unit in zip([0] + units, units)]
+    for start in range(0, len(steps), 16):
+        lines.append("    " + ",".join(f"0x{step:04X}" for step in steps[start:start + 16]) + ",")
     lines.append("};")
     with open(sys.argv[1], "w", encoding="ascii", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

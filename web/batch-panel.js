@@ -1,6 +1,6 @@
 // The batch panel: kavrino-cli's batch choices (cli-choices-data.js, written
 // from the CLI's own option table) offered in plain words, made into the
-// CLI's own argument list and run by batch-worker.js over the pasted or
+// CLI's own argument list and run by KavrinoRunCli (cli-run.js) over the pasted or
 // opened list. The command line shown is the one run.
 "use strict";
 
@@ -516,7 +516,7 @@
   });
 
   // --- Running ------------------------------------------------------------
-  let worker = null;
+  let runUnderWay = null;  // the run under way: its AbortController
   let downloadUrl = null;
 
   function setRunning(running) {
@@ -592,7 +592,7 @@
   }
 
   function finish(key, ...values) {
-    worker = null;
+    runUnderWay = null;
     setRunning(false);
     say(status, key, ...values);
   }
@@ -602,46 +602,45 @@
     const chosenFormat = current("--format");
     const input = chosenFile ?? new Blob([paste.value], { type: "text/plain" });
     const list = argumentList();
-    const message = { arguments: list, input };
-    if (list.includes(LayoutsFile)) message.files = { [LayoutsFile]: layoutsFileText() };
-    worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+    const files = list.includes(LayoutsFile) ? { [LayoutsFile]: layoutsFileText() } : undefined;
+    const thisRun = new AbortController();
+    runUnderWay = thisRun;
     setRunning(true);
     progress.value = 0;
     say(status, "batchRunning");
-    worker.onmessage = async ({ data }) => {
-      if (data.type === "progress") {
-        progress.value = data.total > 0 ? data.read / data.total : 1;
-      } else if (data.type === "preview") {
-        await showPreview(data.bytes, chosenFormat);
-      } else if (data.type === "done") {
-        worker.terminate();
-        const reportText = await data.reports.text();
-        reports.textContent = reportText;
-        reports.hidden = reportText === "";
-        downloadUrl = URL.createObjectURL(data.output);
-        download.href = downloadUrl;
-        download.download = `kavrino.${Extensions[chosenFormat] ?? "txt"}`;
-        download.hidden = data.status === 2;
-        finish(`batchDone${Math.min(data.status, 2)}`, data.outputBytes.toLocaleString());
-        panel.dataset.status = String(data.status);
-        panel.dataset.memoryBytes = String(data.memoryBytes);
-        panel.dataset.runMilliseconds = String(data.runMilliseconds);
-      }
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      worker.terminate();
-      finish("batchFailed", event.message);
-      panel.dataset.status = "failed";
-    };
     delete panel.dataset.status;
-    worker.postMessage(message);
+    let previewShown = Promise.resolve();
+    self.KavrinoRunCli({
+      arguments: list,
+      input,
+      files,
+      signal: thisRun.signal,
+      onProgress: (read, total) => { progress.value = total > 0 ? read / total : 1; },
+      onPreview: (bytes) => { previewShown = showPreview(bytes, chosenFormat); },
+    }).then(async (done) => {
+      await previewShown;
+      const reportText = await done.reports.text();
+      reports.textContent = reportText;
+      reports.hidden = reportText === "";
+      downloadUrl = URL.createObjectURL(done.output);
+      download.href = downloadUrl;
+      download.download = `kavrino.${Extensions[chosenFormat] ?? "txt"}`;
+      download.hidden = done.status === 2;
+      finish(`batchDone${Math.min(done.status, 2)}`, done.outputBytes.toLocaleString());
+      panel.dataset.status = String(done.status);
+      panel.dataset.memoryBytes = String(done.memoryBytes);
+      panel.dataset.runMilliseconds = String(done.runMilliseconds);
+    }, (error) => {
+      if (thisRun.signal.aborted) return;  // cancelled: the cancel button has said so
+      finish("batchFailed", error.message);
+      panel.dataset.status = "failed";
+    });
   });
 
   cancelButton.addEventListener("click", () => {
-    if (!worker) return;
+    if (!runUnderWay) return;
     // The worker is stopped where it stands; nothing of its run is kept.
-    worker.terminate();
+    runUnderWay.abort();
     clearResult();
     finish("batchCancelled");
     panel.dataset.status = "cancelled";

@@ -3,9 +3,12 @@
 // The input is read slice by slice as the row code asks for it, the output
 // leaves in chunks, so the wasm memory stays flat however long the list.
 //
-// Message in: { arguments: [...], input: Blob|File, files?: { name: text } }
-// (each of `files` readable by the row code under its name, as for
-// --formats-file). Messages out: { type: "progress", read, total },
+// Message in: { arguments: [...], input: Blob|File, files?: { name: bytes } }
+// (each of `files` readable by kavrino-cli under its name, as for --people,
+// --input and --formats-file: a Uint8Array, ArrayBuffer or Blob as it is, a
+// string as UTF-8). An xlsx file kavrino-cli writes goes to its standard
+// output, the `output` Blob (which is no terminal). cli-run.js is the page's
+// way in. Messages out: { type: "progress", read, total },
 // { type: "preview", bytes: Blob } (the output's first bytes) and
 // { type: "done", status, output: Blob, outputBytes, reports: Blob,
 // memoryBytes, runMilliseconds }.
@@ -27,11 +30,20 @@ const ReportBytes = 1 << 16;
 
 let run = null;  // the batch under way: its input and what it gave so far
 
-function startRun(input, files) {
-  const encoder = new TextEncoder();
+// A file handed in, as the bytes kavrino-cli reads.
+async function fileBytes(file) {
+  if (file instanceof Uint8Array) return file;
+  if (file instanceof ArrayBuffer) return new Uint8Array(file);
+  if (ArrayBuffer.isView(file)) return new Uint8Array(file.buffer, file.byteOffset, file.byteLength);
+  if (file instanceof Blob) return new Uint8Array(await file.arrayBuffer());
+  return new TextEncoder().encode(String(file));
+}
+
+async function startRun(input, files) {
+  const named = await Promise.all(Object.entries(files ?? {}).map(async ([name, file]) => [name, await fileBytes(file)]));
   run = {
     input,
-    files: new Map(Object.entries(files ?? {}).map(([name, text]) => [name, encoder.encode(String(text))])),
+    files: new Map(named),
     reader: new FileReaderSync(),
     position: 0,  // how far the file has been read
     slice: null,  // the bytes read ahead, handed out from sliceAt on
@@ -102,7 +114,7 @@ const ready = KavrinoBatch({
 
 async function runBatch(data) {
   module = await ready;
-  startRun(data.input ?? new Blob(), data.files);
+  await startRun(data.input ?? new Blob(), data.files);
   run.position = Math.min(FirstSliceBytes, run.input.size);
   run.slice = new Uint8Array(await run.input.slice(0, run.position).arrayBuffer());
   postMessage({ type: "progress", read: run.position, total: run.input.size });

@@ -48,8 +48,8 @@ test("every form and format: identical bytes, reports and status", () => {
   assert.ok(forms.includes("wg34") && formats.includes("csv"), `the table gave ${forms} / ${formats}`);
   const argumentLists = [];
   for (const form of forms) {
-    // The spreadsheet exports are the programs' own; the page's module refuses them.
-    for (const format of formats.filter((name) => name !== "tsv" && name !== "xlsx")) {
+    // xlsx is compared part by part (exports.test.cjs): the page's zip stores its parts.
+    for (const format of formats.filter((name) => name !== "xlsx")) {
       argumentLists.push(["--from", form, "--format", format]);
     }
   }

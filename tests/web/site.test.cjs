@@ -13,10 +13,11 @@ const { PatienceMs, batchEnded, formReady, launch, serveSite, SiteFolder, withLa
 // What the form and the identify box need before they work, and everything
 // the site keeps for offline use (the batch module included), gzipped. The
 // site's aim is 150 KB (make bench-web reports against it); the batch module
-// still carries fmt's run-time formatting and --learn (docs/web-speed.md),
-// so what is held here is the size it has now, against its growing unnoticed.
+// still carries fmt's run-time formatting and --learn, and now the exports
+// (xlsx, GBK, person lists: 275.7 KB with them, docs/web-speed.md), so what
+// is held here is the size it has now, against its growing unnoticed.
 const FirstLoadBudgetBytes = 64 * 1024;
-const SiteCeilingBytes = 235 * 1024;
+const SiteCeilingBytes = 285 * 1024;
 
 const gzippedSize = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 

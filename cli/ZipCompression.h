@@ -1,9 +1,11 @@
 #pragma once
 
-// zlib's raw deflate and inflate for the zip archives of xlsx files, in the
-// native and Windows builds.
+// How this build compresses and inflates the zip entries of xlsx files: with
+// zlib natively and on Windows (ZlibDeflate.cpp); on the page, which has no
+// zlib, stored entries and an inflate of its own (StoredZip.cpp).
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,10 +13,8 @@
 
 namespace kavrino::cli {
 
-class ZlibDeflater final : public ZipDeflater {
-public:
-    [[nodiscard]] std::string Deflate(std::string_view data) override;
-};
+// The deflater the xlsx files are written with; null where entries are stored.
+[[nodiscard]] std::unique_ptr<ZipDeflater> MakeZipDeflater();
 
 // Inflates raw deflate `data` into `out`. Returns false with `error` set when
 // the data is broken, or when it would inflate to more than `maxBytes`.

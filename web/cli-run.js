@@ -1,0 +1,50 @@
+// kavrino-cli for every panel: one run of its wasm (batch-worker.js) in a
+// Web Worker of its own, so that a run's memory goes with it.
+//
+//   self.KavrinoRunCli({ arguments, input, files, onProgress, onPreview, signal })
+//     -> Promise<{ status, output: Blob, reports: Blob, outputBytes, memoryBytes, runMilliseconds }>
+//
+// `arguments`: kavrino-cli's arguments; `input`: a Blob (or File) on its
+// standard input; `files`: { name: Uint8Array | ArrayBuffer | Blob | string },
+// each readable under its name (--people, --input, --formats-file), bytes as
+// they are, a string as UTF-8. `onProgress(read, total)` as the input is
+// read; `onPreview(blob)` with the output's first bytes. The promise
+// resolves with kavrino-cli's exit status (0, 1 or 2) and what it wrote, and
+// rejects when the run itself fails (the worker or its module) or when
+// `signal` aborts it (the worker is stopped where it stands).
+"use strict";
+
+self.KavrinoRunCli = ({ arguments: argumentList, input, files, onProgress, onPreview, signal } = {}) =>
+  new Promise((resolve, reject) => {
+    if (signal?.aborted) {
+      reject(signal.reason);
+      return;
+    }
+    const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+    const stop = () => {
+      worker.terminate();
+      reject(signal.reason);
+    };
+    const end = () => {
+      worker.terminate();
+      signal?.removeEventListener("abort", stop);
+    };
+    signal?.addEventListener("abort", stop, { once: true });
+    worker.onmessage = ({ data }) => {
+      if (data.type === "progress") {
+        onProgress?.(data.read, data.total);
+      } else if (data.type === "preview") {
+        onPreview?.(data.bytes);
+      } else if (data.type === "done") {
+        end();
+        const { type, ...result } = data;
+        resolve(result);
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      end();
+      reject(new Error(event.message || "kavrino-cli did not start"));
+    };
+    worker.postMessage({ arguments: argumentList ?? [], input: input ?? new Blob(), ...(files ? { files } : {}) });
+  });
