@@ -266,11 +266,13 @@ CommandLineRead ReadCommandLine(const std::vector<std::string>& arguments) {
                                                               options[j].name));
     // The reader's mode says how each line is written: a --from other than
     // its default would say otherwise, and is refused as an excluded option is.
-    if (!read.values.readerMode.empty() && read.values.from != CommandLineValues{}.from)
-        return UsageStop(std::move(read),
-                         fmt::format(fmt::runtime(texts::kArgumentExcludes), texts::kOptionReaderMode,
-                                     fmt::format(fmt::runtime(texts::kArgumentWithValue), texts::kOptionFrom,
-                                                 read.values.from)));
+    if (!read.values.readerMode.empty() && read.values.from != CommandLineValues{}.from) {
+        // Worded before `read` is moved into the stop.
+        const std::string message =
+            fmt::format(fmt::runtime(texts::kArgumentExcludes), texts::kOptionReaderMode,
+                        fmt::format(fmt::runtime(texts::kArgumentWithValue), texts::kOptionFrom, read.values.from));
+        return UsageStop(std::move(read), message);
+    }
     if (notExpected.size() == 1)
         return UsageStop(std::move(read), fmt::format(fmt::runtime(texts::kArgumentNotExpected), notExpected[0]));
     if (!notExpected.empty()) {
