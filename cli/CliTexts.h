@@ -179,6 +179,7 @@ inline constexpr std::string_view kLearnReportNothingNear =
 inline constexpr std::string_view kLearnReportCut = "{}: {} layouts explain every sample; the best {} are listed (--most N)\n";
 inline constexpr std::string_view kLearnReportRefused = "{}: nothing learned: {} sample line(s) refused\n";
 inline constexpr std::string_view kLearnErrorTooManySamples = "more than {} samples: learn from fewer";
+inline constexpr std::string_view kLearnMoreWideSamples = " (and in {} more sample(s))";
 
 // Where a row came from, and the message on standard error.
 inline constexpr std::string_view kWhereLine = "line";

@@ -340,7 +340,7 @@ void AppendWords(std::string& out, const AutoReason& reason) {
             out += "no parity bits in the text: the parity of " + Value(reason, 0) + " added";
             return;
         case AutoReasonKind::DecimalAsHex: out += "decimal digits read as hex"; return;
-        case AutoReasonKind::WideForms: out += "full-width characters read as ASCII"; return;
+        case AutoReasonKind::WideForms: out += kWideFormsNote; return;
         case AutoReasonKind::Turned: out += TurnWords(Value(reason, 0)); return;
         case AutoReasonKind::VerdictPass: out += Value(reason, 0) + ": parity ok"; return;
         case AutoReasonKind::VerdictFixedPass: out += Value(reason, 0) + ": no parity; fixed bits ok"; return;

@@ -326,6 +326,15 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_reason_keys() {
     out += "]}";
 }
 
+// Whether the typed line holds full-width forms, which the core reads as
+// ASCII wherever a person types (a line to read, a sample to learn from):
+// {"wideForms":true} or false.
+EMSCRIPTEN_KEEPALIVE void kavrino_identify_wide_forms() {
+    IdentifyState& state = State();
+    std::string narrowed;
+    state.json = NarrowWideForms(state.typed, narrowed) ? "{\"wideForms\":true}" : "{\"wideForms\":false}";
+}
+
 // Reads the typed line every way; the answer is {"ok":..., "error":...,
 // "verdict":[reasons], "readings":[...]}.
 EMSCRIPTEN_KEEPALIVE void kavrino_identify() {

@@ -368,7 +368,11 @@
   encodeFormat.addEventListener("change", drawEncodeFields);
   encodeFields.addEventListener("input", encode);
 
-  self.KavrinoIdentify = { strip, readingItem, reasonsInWords };
+  // Whether the core reads `line` as ASCII typed in full-width forms; a line
+  // longer than it reads is read by no one.
+  const wideForms = (line) => ask(line, () => core._kavrino_identify_wide_forms()).wideForms === true;
+
+  self.KavrinoIdentify = { strip, readingItem, reasonsInWords, wideForms };
 
   // Each format named as a reading of it is, in the language chosen.
   const nameFormats = () => formats.forEach((format, index) => {

@@ -166,7 +166,9 @@ TEST(CardFormatProgram, AllReadingsOfAFrameFindTheCardInTheGroupOfItsTurn) {
             std::sort(listed.begin(), listed.end());
             EXPECT_EQ(listed, formats) << c.frame << " " << reading;
         }
-        if (!c.options.empty() && c.options.front() == "--wiegand") EXPECT_EQ(formats, std::vector<std::string>{c.format});
+        if (!c.options.empty() && c.options.front() == "--wiegand") {
+            EXPECT_EQ(formats, std::vector<std::string>{c.format});
+        }
         const auto found = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
             return row.at("reading") == c.reading && row.at("format") == c.format;
         });
