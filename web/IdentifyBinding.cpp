@@ -384,24 +384,24 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
     out += ']';
 }
 
-// The other way: the typed line holds one decimal number a field of format
-// `index` (the catalog's order), each ended by a line end. The answer is
-// {"ok":true,"readings":[the frame]} or {"ok":false,"field":i,"problem":"notNumber" or "tooBig"}.
-EMSCRIPTEN_KEEPALIVE void kavrino_identify_encode(int index) {
+// The other way: the typed text is a format's id (as the catalog names it),
+// then one decimal number a field of it, each ended by a line end. The answer
+// is {"ok":true,"readings":[the frame]}, {"ok":false,"field":i,"problem":
+// "notNumber" or "tooBig"}, or {"ok":false,"field":-1} for a format the
+// catalog has not (one the user has just taken away).
+EMSCRIPTEN_KEEPALIVE void kavrino_identify_encode() {
     IdentifyState& state = State();
-    const auto formats = Catalog().All();
     std::string& out = state.json;
-    if (index < 0 || static_cast<std::size_t>(index) >= formats.size()) {
+    std::string_view rest = state.typed;
+    const CardFormat* found = Catalog().Find(TakeLine(rest));
+    if (found == nullptr) {
         out = "{\"ok\":false,\"field\":-1}";
         return;
     }
-    const CardFormat& format = *formats[static_cast<std::size_t>(index)];
+    const CardFormat& format = *found;
     FieldValues values{};
-    std::string_view rest = state.typed;
     for (std::size_t i = 0; i < format.fields.size(); ++i) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string_view typed = TrimLine(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const std::string_view typed = TrimLine(TakeLine(rest));
         const bool digits = !typed.empty() && std::all_of(typed.begin(), typed.end(), IsDecimalDigit);
         const auto value = digits ? ExactDecimalDigits(typed) : std::nullopt;
         if (value) values[i] = *value;
