@@ -239,7 +239,8 @@ private:
         if (key == kKeyLabel) {
             if (labelSeen_) return Fail(Quoted(token.text) + ": label= is given twice");
             labelSeen_ = true;
-            if (token.value.size() > kMaxLabelLength ||
+            // Characters, as a person counts them: a Chinese one is three bytes.
+            if (ShownSize(token.value, ControlCharacters::Kept, TextMeasure::Characters) > kMaxLabelLength ||
                 std::any_of(token.value.begin(), token.value.end(),
                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
                 return Fail(Quoted(token.text) + ": a label is at most 200 characters, with no control characters");
