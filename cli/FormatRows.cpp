@@ -11,6 +11,7 @@
 #include "CardShape.h"
 #include "CardTexts.h"
 #include "CliTexts.h"
+#include "JsonText.h"
 #include "RowFormats.h"
 
 namespace kavrino::cli {

@@ -12,6 +12,7 @@
 #include "BatchConversion.h"
 #include "CardTexts.h"
 #include "CliTexts.h"
+#include "JsonText.h"
 #include "LineReader.h"
 #include "OutputSink.h"
 #include "ShownText.h"
