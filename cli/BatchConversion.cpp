@@ -74,15 +74,28 @@ bool RowConverter::ConvertFormatRows(std::string_view text, std::string_view whe
         formatRows_.resize(1);
         passed = ReadFieldsRow(*options_.formats.format, text, formatRows_.front(), formatError_);
         if (!passed) formatRows_.clear();
+    } else if (options_.allReadings) {
+        passed = ReadFrameRowsEveryWay(options_.formats, text, formatRows_, formatReadings_, formatError_);
     } else {
         passed = ReadFrameRows(options_.formats, text, formatRows_, formatError_);
     }
     // Candidates that all fail their parity check are still shown, each with
     // its verdict; the line fails all the same.
     if (formatRows_.empty()) return Fail(text, formatError_, whereKind, whereNumber, out, reports);
-    for (const FormatRow& row : formatRows_) {
+    for (std::size_t i = 0; i < formatRows_.size(); ++i) {
+        const FormatRow& row = formatRows_[i];
         builder_.BuildFormat(row, options_.topByte, texts_);
-        formatter_.Row(RowView{text, {}, &texts_, {}}, out);
+        std::string_view readingTag;
+        if (options_.allReadings) {
+            const Reading reading = formatReadings_[i];
+            readingTag = ReadingTag(reading);
+            if (reading == Reading::BytesReversed && row.format->bits % kBitsPerByte != 0) {
+                if (!texts_.note.empty()) texts_.note += texts::kNoteSeparator;
+                fmt::format_to(std::back_inserter(texts_.note), fmt::runtime(texts::kNoteBytesNotReversed),
+                               row.format->bits);
+            }
+        }
+        formatter_.Row(RowView{text, readingTag, &texts_, {}}, out);
     }
     if (!passed) ReportFailure(formatError_, whereKind, whereNumber, reports);
     return passed;

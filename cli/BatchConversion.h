@@ -84,6 +84,7 @@ private:
     CardRead read_;
     CardTexts texts_;
     std::vector<FormatRow> formatRows_;
+    std::vector<Reading> formatReadings_;  // with --all-readings, how each of formatRows_ was turned
     std::vector<AutoReading> autoReadings_;
     std::string formatError_;
 };

@@ -183,7 +183,8 @@ std::vector<CliOption> MakeOptions() {
     CliOption& allReadings =
         add(texts::kOptionAllReadings, OptionKind::Flag, std::string(texts::kHelpAllReadings), &V::allReadings);
     allReadings.excludes = {texts::kOptionReverseBytes};
-    batchWhen(allReadings, texts::kOptionFrom, cardForms);
+    batchWhen(allReadings, texts::kOptionFrom,
+              FormsWhere([](InputForm form) { return !IsFormatInputForm(form) || form == InputForm::Frame; }));
 
     CliOption& columns = add(texts::kOptionColumns, OptionKind::Columns, std::string(texts::kHelpColumns), &V::columns);
     columns.valueName = "LIST";

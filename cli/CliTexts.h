@@ -84,6 +84,7 @@ inline constexpr std::string_view kNoteTopByteDropped = "WG26 drops top byte {:0
 inline constexpr std::string_view kNoteTopByteUnknown = "top byte unknown: give --top-byte for the WG34 columns";
 inline constexpr std::string_view kNoteReadAsHex = "read as hex";
 inline constexpr std::string_view kNoteWg26ZeroFilled = "zero-filled to 8 digits";
+inline constexpr std::string_view kNoteBytesNotReversed = "{} bits are not whole bytes: read as it is";
 
 // What a table shows for a value that is not known (the WG34 columns of a
 // WG26 reading without a top byte).
@@ -119,6 +120,10 @@ inline constexpr std::string_view kErrorNoFormatOfBits = "'{}': no card format h
 inline constexpr std::string_view kErrorNoFormatForDigits =
     "'{}': no card format fits {} hex digits, which hold {} to {} bits (see --list-formats; --bits N sets the length)";
 inline constexpr std::string_view kErrorNoCandidatePasses = "'{}': no card format of its length passes its parity check";
+inline constexpr std::string_view kErrorNoReadingPasses =
+    "'{}': no card format of its length passes its parity check, as read or turned any way";
+inline constexpr std::string_view kErrorNoReadingPassesFormat =
+    "'{}': {} fails its parity check as read and turned every way";
 inline constexpr std::string_view kErrorFieldsExpected =
     "'{}': {} takes its {} numbers in decimal, separated by /, a comma, a colon or blanks";
 inline constexpr std::string_view kErrorFieldExpected = "'{}': {} takes its {} number in decimal";
@@ -196,6 +201,7 @@ inline constexpr std::string_view kLearnReportNothingNear =
 inline constexpr std::string_view kLearnReportCut = "{}: {} layouts explain every sample; the best {} are listed (--most N)\n";
 inline constexpr std::string_view kLearnReportRefused = "{}: nothing learned: {} sample line(s) refused\n";
 inline constexpr std::string_view kLearnErrorTooManySamples = "more than {} samples: learn from fewer";
+inline constexpr std::string_view kLearnMoreWideSamples = " (and in {} more sample(s))";
 
 // Where a row came from, and the message on standard error.
 inline constexpr std::string_view kWhereLine = "line";
@@ -217,8 +223,11 @@ inline constexpr std::string_view kUsageFcCnNeedsWiegand = "--from fc-cn needs -
 inline constexpr std::string_view kUsageBadBits = "--bits {} is not a frame length: 1 to {} bits";
 inline constexpr std::string_view kUsageBitsNeedsFrame = "--bits applies only to --from frame";
 inline constexpr std::string_view kUsageBitsNotFormat = "--bits {} does not fit --wiegand {}, which has {} bits";
-inline constexpr std::string_view kUsageReadingsOfCards =
-    "--all-readings and --reverse-bytes apply to card numbers, not to --from frame or --from fc-cn";
+inline constexpr std::string_view kUsageReverseBytesOfCards =
+    "--reverse-bytes applies to card numbers, not to --from frame, fc-cn or auto (--all-readings turns frames)";
+inline constexpr std::string_view kUsageAllReadingsOf =
+    "--all-readings applies to card numbers and --from frame, not to --from fc-cn or auto (auto tries every "
+    "reading itself)";
 inline constexpr std::string_view kUsageFormatColumnsNeedForm =
     "column '{}' needs --from frame or --from fc-cn (columns: {})";
 inline constexpr std::string_view kUsageReadAsNeedsAuto = "column '{}' needs --from auto (columns: {})";
@@ -311,7 +320,8 @@ inline constexpr std::string_view kHelpReverseBytes =
     "Reverse the bytes of each card as read (readers that send the least significant byte first)";
 inline constexpr std::string_view kHelpAllReadings =
     "For each card, one row a reading: as-read, bytes-reversed, bits-reversed, inverted (data lines D0/D1 "
-    "swapped), each with parity-correct frames";
+    "swapped), each with parity-correct frames; with --from frame, the frame turned each of those ways (bytes "
+    "are reversed only in a frame of whole bytes) and read in every format of its length, a group a reading";
 inline constexpr std::string_view kHelpColumns =
     "Comma-separated columns, in the order wanted: input, reading, wg34, hex, wg26, facility, card, wg26_hex, "
     "frame26, frame34, note (default: all but reading; reading is added with --all-readings); with --from frame "

@@ -155,9 +155,10 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
                                                     options.formats.format->id, options.formats.format->bits));
         options.formats.frameBits = chosen.frameBits;
     }
-    if ((chosen.reverseBytes && !Applies(texts::kOptionReverseBytes, chosen)) ||
-        (chosen.allReadings && !Applies(texts::kOptionAllReadings, chosen)))
-        return UsageError(reportFd, std::string(texts::kUsageReadingsOfCards));
+    if (chosen.reverseBytes && !Applies(texts::kOptionReverseBytes, chosen))
+        return UsageError(reportFd, std::string(texts::kUsageReverseBytesOfCards));
+    if (chosen.allReadings && !Applies(texts::kOptionAllReadings, chosen))
+        return UsageError(reportFd, std::string(texts::kUsageAllReadingsOf));
     options.format = outputFormat;
     options.reverseBytes = chosen.reverseBytes;
     options.allReadings = chosen.allReadings;
@@ -201,13 +202,12 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
             options.columns.insert(input == options.columns.end() ? options.columns.begin() : input + 1,
                                    Column::ReadAs);
         }
-        // Rows of one card must be told apart.
-        if (chosen.allReadings && std::find(options.columns.begin(), options.columns.end(), Column::Reading) ==
-                               options.columns.end()) {
-            const auto input = std::find(options.columns.begin(), options.columns.end(), Column::Input);
-            options.columns.insert(input == options.columns.end() ? options.columns.begin() : input + 1,
-                                   Column::Reading);
-        }
+    }
+    // Rows of one card must be told apart.
+    if (chosen.allReadings &&
+        std::find(options.columns.begin(), options.columns.end(), Column::Reading) == options.columns.end()) {
+        const auto input = std::find(options.columns.begin(), options.columns.end(), Column::Input);
+        options.columns.insert(input == options.columns.end() ? options.columns.begin() : input + 1, Column::Reading);
     }
     try {
         if (!exportOption.empty()) return RunExportBatch(std::move(options), read, inputFd, outputFd, reportFd);

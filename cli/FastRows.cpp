@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BatchConversion.h"
+#include "JsonText.h"
 #include "Readings.h"
 #include "CardFormats.h"
 #include "CardShape.h"

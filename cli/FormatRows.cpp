@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "CardShape.h"
 #include "CardTexts.h"
 #include "CliTexts.h"
+#include "JsonText.h"
 #include "RowFormats.h"
 
 namespace kavrino::cli {
@@ -54,21 +56,51 @@ std::string_view ConfidenceMeaning(Confidence confidence) {
     return texts::kConfidenceCustom;
 }
 
-bool ReadFrameInFormat(const CardFormat& format, std::string_view text, bool lengthFixed, const FrameText& read,
-                       std::vector<FormatRow>& rows, std::string& error) {
-    if (!FrameTextFits(read, format.bits, lengthFixed)) {
-        if (read.binary)
-            return Fail(error, fmt::format(texts::kErrorFrameBinaryLength, text, format.bits, format.bits, read.digits));
-        if (!lengthFixed && read.digits != FrameHexDigits(format.bits))
-            return Fail(error, fmt::format(texts::kErrorFrameHexLength, text, format.bits,
-                                           FrameHexDigits(format.bits), read.digits, format.bits));
-        return Fail(error, fmt::format(texts::kErrorFrameTooLong, text, format.bits));
+// The length errors of a frame text read in one format; empty when it fits.
+std::string FrameLengthError(const CardFormat& format, std::string_view text, bool lengthFixed, const FrameText& read) {
+    if (FrameTextFits(read, format.bits, lengthFixed)) return {};
+    if (read.binary) return fmt::format(texts::kErrorFrameBinaryLength, text, format.bits, format.bits, read.digits);
+    if (!lengthFixed && read.digits != FrameHexDigits(format.bits))
+        return fmt::format(texts::kErrorFrameHexLength, text, format.bits, FrameHexDigits(format.bits), read.digits,
+                           format.bits);
+    return fmt::format(texts::kErrorFrameTooLong, text, format.bits);
+}
+
+// The frame read from `text` and the formats to read it in: the one chosen,
+// or every format its length fits. Returns false, with `error` set, when the
+// text is not a frame or no format fits.
+bool FrameFormats(const FormatChoice& choice, std::string_view text, FrameText& read,
+                  std::vector<const CardFormat*>& formats, std::string& error) {
+    formats.clear();
+    const int knownBits = choice.format != nullptr ? choice.format->bits : choice.frameBits;
+    if (ReadFrameText(text, knownBits == 0 ? 0 : FrameHexDigits(knownBits), read) != FrameTextError::None)
+        return Fail(error, fmt::format(texts::kErrorFrameNotDigits, text));
+    const bool lengthFixed = choice.frameBits != 0;
+    if (choice.format != nullptr) {
+        error = FrameLengthError(*choice.format, text, lengthFixed, read);
+        if (!error.empty()) return false;
+        formats.push_back(choice.format);
+        return true;
     }
-    const FormatRow row = ReadInFormat(format, read.frame);
-    if (row.wrongChecks != 0)
-        return Fail(error, fmt::format(texts::kErrorFrameParity, text, WrongParityText(format, row.wrongChecks)));
-    rows.push_back(row);
-    return true;
+    const FormatCatalog& catalog = choice.catalog != nullptr ? *choice.catalog : BuiltInCatalog();
+    for (const CardFormat* format : catalog.All())
+        if ((!lengthFixed || format->bits == choice.frameBits) && FrameTextFits(read, format->bits, lengthFixed))
+            formats.push_back(format);
+    if (!formats.empty()) return true;
+    if (read.binary) return Fail(error, fmt::format(texts::kErrorNoFormatOfBits, text, read.digits));
+    if (lengthFixed) {
+        const bool formatOfLength = std::any_of(catalog.All().begin(), catalog.All().end(),
+                                                [&](const CardFormat* format) { return format->bits == choice.frameBits; });
+        if (formatOfLength) return Fail(error, fmt::format(texts::kErrorFrameTooLong, text, choice.frameBits));
+        return Fail(error, fmt::format(texts::kErrorNoFormatOfBits, text, choice.frameBits));
+    }
+    return Fail(error, fmt::format(texts::kErrorNoFormatForDigits, text, read.digits,
+                                   read.digits * kBitsPerHexDigit - (kBitsPerHexDigit - 1),
+                                   read.digits * kBitsPerHexDigit));
+}
+
+bool AnyPasses(std::span<const FormatRow> rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const FormatRow& row) { return row.wrongChecks == 0; });
 }
 
 }  // namespace
@@ -115,34 +147,41 @@ bool ReadFieldsRow(const CardFormat& format, std::string_view text, FormatRow& r
 bool ReadFrameRows(const FormatChoice& choice, std::string_view text, std::vector<FormatRow>& rows,
                    std::string& error) {
     rows.clear();
-    const int knownBits = choice.format != nullptr ? choice.format->bits : choice.frameBits;
     FrameText read;
-    if (ReadFrameText(text, knownBits == 0 ? 0 : FrameHexDigits(knownBits), read) != FrameTextError::None)
-        return Fail(error, fmt::format(texts::kErrorFrameNotDigits, text));
-    const bool lengthFixed = choice.frameBits != 0;
-    if (choice.format != nullptr) return ReadFrameInFormat(*choice.format, text, lengthFixed, read, rows, error);
-
-    const FormatCatalog& catalog = choice.catalog != nullptr ? *choice.catalog : BuiltInCatalog();
-    for (const CardFormat* format : catalog.All())
-        if ((!lengthFixed || format->bits == choice.frameBits) && FrameTextFits(read, format->bits, lengthFixed))
-            rows.push_back(ReadInFormat(*format, read.frame));
-    if (rows.empty()) {
-        if (read.binary) return Fail(error, fmt::format(texts::kErrorNoFormatOfBits, text, read.digits));
-        if (lengthFixed) {
-            const bool formatOfLength = std::any_of(catalog.All().begin(), catalog.All().end(),
-                                                    [&](const CardFormat* format) { return format->bits == choice.frameBits; });
-            if (formatOfLength) return Fail(error, fmt::format(texts::kErrorFrameTooLong, text, choice.frameBits));
-            return Fail(error, fmt::format(texts::kErrorNoFormatOfBits, text, choice.frameBits));
-        }
-        return Fail(error, fmt::format(texts::kErrorNoFormatForDigits, text, read.digits,
-                                       read.digits * kBitsPerHexDigit - (kBitsPerHexDigit - 1),
-                                       read.digits * kBitsPerHexDigit));
+    std::vector<const CardFormat*> formats;
+    if (!FrameFormats(choice, text, read, formats, error)) return false;
+    if (choice.format != nullptr) {
+        const FormatRow row = ReadInFormat(*choice.format, read.frame);
+        if (row.wrongChecks != 0)
+            return Fail(error, fmt::format(texts::kErrorFrameParity, text, WrongParityText(*choice.format, row.wrongChecks)));
+        rows.push_back(row);
+        return true;
     }
+    for (const CardFormat* format : formats) rows.push_back(ReadInFormat(*format, read.frame));
     // Never one picked silently: all of them, ranked.
     RankReadings(rows);
-    if (std::none_of(rows.begin(), rows.end(), [](const FormatRow& row) { return row.wrongChecks == 0; }))
-        return Fail(error, fmt::format(texts::kErrorNoCandidatePasses, text));
+    if (!AnyPasses(rows)) return Fail(error, fmt::format(texts::kErrorNoCandidatePasses, text));
     return true;
+}
+
+bool ReadFrameRowsEveryWay(const FormatChoice& choice, std::string_view text, std::vector<FormatRow>& rows,
+                           std::vector<Reading>& readings, std::string& error) {
+    rows.clear();
+    readings.clear();
+    FrameText read;
+    std::vector<const CardFormat*> formats;
+    if (!FrameFormats(choice, text, read, formats, error)) return false;
+    for (const Reading reading : kAllReadings) {
+        const std::size_t groupStart = rows.size();
+        for (const CardFormat* format : formats)
+            rows.push_back(ReadInFormat(*format, ApplyReading(read.frame, format->bits, reading)));
+        std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(groupStart), rows.end(), RanksBefore);
+        readings.resize(rows.size(), reading);
+    }
+    if (AnyPasses(rows)) return true;
+    if (choice.format != nullptr)
+        return Fail(error, fmt::format(texts::kErrorNoReadingPassesFormat, text, choice.format->id));
+    return Fail(error, fmt::format(texts::kErrorNoReadingPasses, text));
 }
 
 void AppendParityVerdict(std::string& out, const FormatRow& row) {

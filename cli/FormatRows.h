@@ -11,6 +11,7 @@
 
 #include "CardFormats.h"
 #include "CardLayout.h"
+#include "Readings.h"
 
 namespace kavrino::cli {
 
@@ -35,6 +36,15 @@ bool ReadFieldsRow(const CardFormat& format, std::string_view text, FormatRow& r
 // none passes (the rows are then still given).
 bool ReadFrameRows(const FormatChoice& choice, std::string_view text, std::vector<FormatRow>& rows,
                    std::string& error);
+
+// With --all-readings: the frame as read and turned each other way a reader
+// may send it (Readings.h), each read in the chosen format or in every format
+// its length fits; a group a reading, each ranked by RankReadings, and
+// `readings[i]` the reading of rows[i]. Returns false, with `error` set, as
+// ReadFrameRows does when the text is not a frame or no format fits, and
+// when no row of any reading passes its checks (the rows are then still given).
+bool ReadFrameRowsEveryWay(const FormatChoice& choice, std::string_view text, std::vector<FormatRow>& rows,
+                           std::vector<Reading>& readings, std::string& error);
 
 // "parity bit 1 is wrong (even parity over bits 2-13)" for each wrong check
 // (`wrong` as WrongChecks gives it), joined by "; ".

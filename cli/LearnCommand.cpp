@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "BatchConversion.h"
+#include "CardTexts.h"
 #include "CliTexts.h"
+#include "JsonText.h"
 #include "LineReader.h"
 #include "OutputSink.h"
 #include "ShownText.h"
@@ -181,6 +183,8 @@ void Report(OutputSink& reports, std::string_view whereKind, std::uint64_t numbe
 struct SamplesRead {
     std::size_t refused = 0;
     bool tooMany = false;
+    std::size_t wideForms = 0;  // samples typed in full-width forms
+    std::uint64_t firstWide = 0;  // the number of the first of them
 };
 
 // Reads the samples; reports each one refused.
@@ -211,6 +215,7 @@ SamplesRead ReadSamples(const LearnOptions& options, const std::vector<std::stri
             ++outcome.refused;
             return;
         }
+        if (sample.wideForms && outcome.wideForms++ == 0) outcome.firstWide = number;
         samples.push_back(sample);
         sources.push_back({number, std::string(text)});
     };
@@ -261,6 +266,13 @@ int RunLearn(const LearnOptions& options, const std::vector<std::string>& sample
         if (outcome.refused > 0) {
             reports.Write(fmt::format(fmt::runtime(texts::kLearnReportRefused), texts::kProgramName, outcome.refused));
             return kExitSomeRowFailed;
+        }
+        // As --from auto says it of its lines: the samples were not read as typed.
+        if (outcome.wideForms > 0) {
+            std::string note(kWideFormsNote);
+            if (outcome.wideForms > 1)
+                note += fmt::format(fmt::runtime(texts::kLearnMoreWideSamples), outcome.wideForms - 1);
+            Report(reports, whereKind, outcome.firstWide, note);
         }
     } catch (const std::system_error& error) {
         reports.Write(fmt::format(fmt::runtime(texts::kReadFailed), texts::kProgramName, error.code().message()));

@@ -66,7 +66,5 @@ void AppendCsvField(std::string& out, std::string_view field, char delimiter = '
 // A field that echoes input: one starting with =, +, -, @, tab or CR, which a
 // spreadsheet would run as a formula, gets a leading ' first.
 void AppendFormulaGuardedCsvField(std::string& out, std::string_view field, char delimiter = ',');
-// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
-void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace kavrino::cli

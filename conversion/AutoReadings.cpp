@@ -36,13 +36,7 @@ bool AllDecimalDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), IsDecimalDigit);
 }
 
-std::string Quoted(std::string_view line) {
-    std::string text = "'";
-    AppendShownText(text, line, ControlCharacters::WrittenOut, TextMeasure::Characters, kQuotedLineEnds,
-                    kQuotedLineEnds);
-    text += "'";
-    return text;
-}
+std::string QuotedLine(std::string_view line) { return QuotedText(line, kQuotedLineEnds); }
 
 void AddReason(AutoReading& reading, AutoReasonKind kind, std::vector<std::string> values = {}) {
     reading.reasons.push_back(AutoReason{kind, std::move(values)});
@@ -340,7 +334,7 @@ void AppendWords(std::string& out, const AutoReason& reason) {
             out += "no parity bits in the text: the parity of " + Value(reason, 0) + " added";
             return;
         case AutoReasonKind::DecimalAsHex: out += "decimal digits read as hex"; return;
-        case AutoReasonKind::WideForms: out += "full-width characters read as ASCII"; return;
+        case AutoReasonKind::WideForms: out += kWideFormsNote; return;
         case AutoReasonKind::Turned: out += TurnWords(Value(reason, 0)); return;
         case AutoReasonKind::VerdictPass: out += Value(reason, 0) + ": parity ok"; return;
         case AutoReasonKind::VerdictFixedPass: out += Value(reason, 0) + ": no parity; fixed bits ok"; return;
@@ -560,13 +554,13 @@ bool ReadEveryWay(std::string_view line, const FormatCatalog& catalog, std::vect
     std::stable_sort(readings.begin(), readings.end(), AutoRanksBefore);
 
     if (readings.empty()) {
-        error = Quoted(quoted);
+        error = QuotedLine(quoted);
         error += kErrorNoReading;
         return false;
     }
     // A reading nothing checks still fails nothing: the line passes, and its verdict says the rest.
     if (std::none_of(readings.begin(), readings.end(), [](const AutoReading& reading) { return reading.consistent; })) {
-        error = Quoted(quoted);
+        error = QuotedLine(quoted);
         error += kErrorNoneConsistent;
         error += readings.front().readAs;
         error += kErrorReadingNoteJoin;

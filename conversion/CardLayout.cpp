@@ -33,13 +33,7 @@ constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && 
 constexpr bool IsIdCharacter(char c) { return IsLetter(c) || IsDecimalDigit(c) || c == '-' || c == '_'; }
 constexpr bool IsFieldNameCharacter(char c) { return IsLetter(c) || IsDecimalDigit(c) || c == '_'; }
 
-std::string Quoted(std::string_view token) {
-    std::string text = "'";
-    AppendShownText(text, token, ControlCharacters::WrittenOut, TextMeasure::Characters, kQuotedTokenEnds,
-                    kQuotedTokenEnds);
-    text += "'";
-    return text;
-}
+std::string QuotedToken(std::string_view token) { return QuotedText(token, kQuotedTokenEnds); }
 
 struct Token {
     std::string_view text;  // as written, quotes included
@@ -77,11 +71,11 @@ bool SplitTokens(std::string_view line, std::vector<Token>& tokens, std::string&
         }
         token.text = line.substr(start, at - start);
         if (quoted) {
-            error = Quoted(token.text) + ": the quote is not closed";
+            error = QuotedToken(token.text) + ": the quote is not closed";
             return false;
         }
         if (inKey) {
-            error = Quoted(token.text) + ": expected KEYWORD=VALUE (bits=26, fc=2-9, even=1:2-13)";
+            error = QuotedToken(token.text) + ": expected KEYWORD=VALUE (bits=26, fc=2-9, even=1:2-13)";
             return false;
         }
         tokens.push_back(std::move(token));
@@ -116,13 +110,13 @@ public:
         const Token* bitsToken = nullptr;
         for (const Token& token : tokens) {
             if (token.key != kKeyBits) continue;
-            if (bitsToken != nullptr) return Fail(Quoted(token.text) + ": bits= is given twice");
+            if (bitsToken != nullptr) return Fail(QuotedToken(token.text) + ": bits= is given twice");
             bitsToken = &token;
         }
         if (bitsToken == nullptr) return Fail("no bits=N: the frame's length (1 to 64) is not given");
         const auto bits = ReadPosition(bitsToken->value);
         if (!bits || *bits < 1 || *bits > kMaxFrameBits)
-            return Fail(Quoted(bitsToken->text) + ": a frame has 1 to 64 bits");
+            return Fail(QuotedToken(bitsToken->text) + ": a frame has 1 to 64 bits");
         format_.bits = *bits;
         claimedBy_.assign(static_cast<std::size_t>(format_.bits + 1), nullptr);
         parityAt_.assign(static_cast<std::size_t>(format_.bits + 1), -1);
@@ -134,10 +128,10 @@ public:
             if (token.key != kKeyEven && token.key != kKeyOdd) continue;
             const std::size_t colon = token.value.find(':');
             if (colon == std::string::npos)
-                return Fail(Quoted(token.text) + ": expected " + token.key + "=P:LIST, the parity bit and the bits it covers");
+                return Fail(QuotedToken(token.text) + ": expected " + token.key + "=P:LIST, the parity bit and the bits it covers");
             const auto position = ReadPosition(std::string_view(token.value).substr(0, colon));
             if (!position)
-                return Fail(Quoted(token.text) + ": " + Quoted(std::string_view(token.value).substr(0, colon)) +
+                return Fail(QuotedToken(token.text) + ": " + QuotedToken(std::string_view(token.value).substr(0, colon)) +
                             " is not a bit position");
             if (!CheckInFrame(token, *position) || !Claim(token, *position, *position)) return false;
             parityAt_[static_cast<std::size_t>(*position)] = parityIndex++;
@@ -175,9 +169,9 @@ private:
     }
 
     bool CheckInFrame(const Token& token, int position) {
-        if (position < 1) return Fail(Quoted(token.text) + ": bits are numbered from 1");
+        if (position < 1) return Fail(QuotedToken(token.text) + ": bits are numbered from 1");
         if (position > format_.bits)
-            return Fail(Quoted(token.text) + ": bit " + std::to_string(position) + " is past bits=" +
+            return Fail(QuotedToken(token.text) + ": bit " + std::to_string(position) + " is past bits=" +
                         std::to_string(format_.bits));
         return true;
     }
@@ -186,8 +180,8 @@ private:
         for (int p = first; p <= last; ++p) {
             const Token*& owner = claimedBy_[static_cast<std::size_t>(p)];
             if (owner != nullptr)
-                return Fail("bit " + std::to_string(p) + " is claimed twice: by " + Quoted(owner->text) + " and by " +
-                            Quoted(token.text));
+                return Fail("bit " + std::to_string(p) + " is claimed twice: by " + QuotedToken(owner->text) + " and by " +
+                            QuotedToken(token.text));
             owner = &token;
         }
         return true;
@@ -199,10 +193,10 @@ private:
         const auto a = ReadPosition(text.substr(0, dash));
         const auto b = dash == std::string_view::npos ? a : ReadPosition(text.substr(dash + 1));
         if (!a || !b)
-            return Fail(Quoted(token.text) + ": " + Quoted(text) + " is not a bit or a range of bits (a-b)");
+            return Fail(QuotedToken(token.text) + ": " + QuotedToken(text) + " is not a bit or a range of bits (a-b)");
         if (!CheckInFrame(token, *a) || !CheckInFrame(token, *b)) return false;
         if (*b < *a)
-            return Fail(Quoted(token.text) + ": empty range " + Quoted(text) + " (the first bit comes first)");
+            return Fail(QuotedToken(token.text) + ": empty range " + QuotedToken(text) + " (the first bit comes first)");
         first = *a;
         last = *b;
         return true;
@@ -211,7 +205,7 @@ private:
     // "1,9,17,25", "3-4,6-7".
     bool ReadList(const Token& token, std::string_view text, std::uint64_t& mask) {
         mask = 0;
-        if (text.empty()) return Fail(Quoted(token.text) + ": no bits listed");
+        if (text.empty()) return Fail(QuotedToken(token.text) + ": no bits listed");
         std::size_t at = 0;
         while (at <= text.size()) {
             const std::size_t comma = std::min(text.find(',', at), text.size());
@@ -228,21 +222,22 @@ private:
         const std::string& key = token.key;
         if (key == kKeyBits || key == kKeyEven || key == kKeyOdd) return true;
         if (key == kKeyName) {
-            if (format_.named) return Fail(Quoted(token.text) + ": name= is given twice");
+            if (format_.named) return Fail(QuotedToken(token.text) + ": name= is given twice");
             if (token.value.empty() || token.value.size() > kMaxNameLength ||
                 !std::all_of(token.value.begin(), token.value.end(), IsIdCharacter))
-                return Fail(Quoted(token.text) + ": a name is 1 to 64 letters, digits, - and _");
+                return Fail(QuotedToken(token.text) + ": a name is 1 to 64 letters, digits, - and _");
             format_.id = token.value;
             format_.named = true;
             return true;
         }
         if (key == kKeyLabel) {
-            if (labelSeen_) return Fail(Quoted(token.text) + ": label= is given twice");
+            if (labelSeen_) return Fail(QuotedToken(token.text) + ": label= is given twice");
             labelSeen_ = true;
-            if (token.value.size() > kMaxLabelLength ||
+            // Characters, as a person counts them: a Chinese one is three bytes.
+            if (ShownSize(token.value, ControlCharacters::Kept, TextMeasure::Characters) > kMaxLabelLength ||
                 std::any_of(token.value.begin(), token.value.end(),
                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
-                return Fail(Quoted(token.text) + ": a label is at most 200 characters, with no control characters");
+                return Fail(QuotedToken(token.text) + ": a label is at most 200 characters, with no control characters");
             format_.label = token.value;
             return true;
         }
@@ -275,17 +270,17 @@ private:
             return IsDecimalDigit(c) || c == '-';
         });
         if (!nameOk || (!rangeLike && !token.value.empty()))
-            return Fail(Quoted(token.text) + ": unknown keyword " + Quoted(name) +
+            return Fail(QuotedToken(token.text) + ": unknown keyword " + QuotedToken(name) +
                         " (keywords: bits, name, label, even, odd, one, zero, skip; a field is NAME=a-b)");
-        if (token.value.empty()) return Fail(Quoted(token.text) + ": empty field (a field is NAME=a-b)");
+        if (token.value.empty()) return Fail(QuotedToken(token.text) + ": empty field (a field is NAME=a-b)");
         for (const FormatField& field : format_.fields)
-            if (field.name == name) return Fail(Quoted(token.text) + ": field " + name + " is given twice");
+            if (field.name == name) return Fail(QuotedToken(token.text) + ": field " + name + " is given twice");
         if (format_.fields.size() == kMaxFormatFields)
-            return Fail(Quoted(token.text) + ": a layout has at most " + std::to_string(kMaxFormatFields) + " fields");
+            return Fail(QuotedToken(token.text) + ": a layout has at most " + std::to_string(kMaxFormatFields) + " fields");
         int first = 0;
         int last = 0;
         if (!ReadRange(token, token.value, first, last)) return false;
-        if (last - first + 1 > kMaxFrameBits) return Fail(Quoted(token.text) + ": a field is at most 64 bits long");
+        if (last - first + 1 > kMaxFrameBits) return Fail(QuotedToken(token.text) + ": a field is at most 64 bits long");
         if (!Claim(token, first, last)) return false;
         FormatField field;
         field.name = name;
@@ -306,13 +301,13 @@ private:
         if (!ReadList(token, list, mask)) return false;
         const int position = *ReadPosition(std::string_view(token.value).substr(0, colon));
         if ((mask & PositionBit(format_.bits, position)) != 0)
-            return Fail(Quoted(token.text) + ": parity bit " + std::to_string(position) + " covers itself");
+            return Fail(QuotedToken(token.text) + ": parity bit " + std::to_string(position) + " covers itself");
         for (int p = 1; p <= format_.bits; ++p) {
             if ((mask & PositionBit(format_.bits, p)) == 0) continue;
             const int later = parityAt_[static_cast<std::size_t>(p)];
             if (later > index)
-                return Fail(Quoted(token.text) + ": covers bit " + std::to_string(p) + ", the parity bit of " +
-                            Quoted(claimedBy_[static_cast<std::size_t>(p)]->text) +
+                return Fail(QuotedToken(token.text) + ": covers bit " + std::to_string(p) + ", the parity bit of " +
+                            QuotedToken(claimedBy_[static_cast<std::size_t>(p)]->text) +
                             ", which is computed later (parity bits are computed in the order written)");
         }
         format_.parity.push_back({position, token.key == kKeyEven ? Parity::Even : Parity::Odd, mask});

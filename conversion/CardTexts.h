@@ -78,5 +78,7 @@ struct FieldNumbersText {
 // a Chinese input method types them, as their ASCII characters; true when
 // there was one. Other text is kept as it is.
 bool NarrowWideForms(std::string_view text, std::string& out);
+// What a front-end in English says when it did so.
+inline constexpr std::string_view kWideFormsNote = "full-width characters read as ASCII";
 
 }  // namespace kavrino

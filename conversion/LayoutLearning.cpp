@@ -1040,7 +1040,8 @@ bool ReadLearnSample(std::string_view line, int frameBits, LearnSample& sample, 
     }
     // As a Chinese input method types it: full-width forms read as ASCII.
     std::string narrowed;
-    if (NarrowWideForms(line, narrowed)) line = narrowed;
+    const bool wideForms = NarrowWideForms(line, narrowed);
+    if (wideForms) line = narrowed;
     line = TrimLine(line);
     const std::size_t blank = std::min(line.find_first_of(" \t"), line.size());
     const std::string_view frameText = line.substr(0, blank);
@@ -1082,6 +1083,7 @@ bool ReadLearnSample(std::string_view line, int frameBits, LearnSample& sample, 
         }
     }
     sample.frame = read.frame;
+    sample.wideForms = wideForms;
     return ReadPrinted(line, printed, sample, error);
 }
 

@@ -62,6 +62,7 @@ struct LearnSample {
     bool hasFacility = false;
     std::uint64_t facility = 0;
     std::uint64_t card = 0;
+    bool wideForms = false;  // typed in full-width forms, read as ASCII
 };
 
 // Reads "FRAME PRINTED": the frame as ReadFrameText reads it (hex, 0x

@@ -248,4 +248,11 @@ std::size_t AppendForTerminal(std::string& out, std::string_view text, std::size
                            maxColumns - 1 - head);
 }
 
+std::string QuotedText(std::string_view text, std::size_t ends) {
+    std::string quoted = "'";
+    AppendShownText(quoted, text, ControlCharacters::WrittenOut, TextMeasure::Characters, ends, ends);
+    quoted += "'";
+    return quoted;
+}
+
 }  // namespace kavrino

@@ -63,6 +63,10 @@ inline constexpr std::string_view kShownTextEllipsis = "\xE2\x80\xA6";
 std::size_t AppendShownText(std::string& out, std::string_view text, ControlCharacters controls,
                             TextMeasure measure, std::size_t head, std::size_t tail);
 
+// `text` in single quotes, as an error quotes what the user gave: its
+// controls written out, and at most `ends` characters kept at each end.
+[[nodiscard]] std::string QuotedText(std::string_view text, std::size_t ends);
+
 // For a terminal: `text` with its controls written out, in at most
 // `maxColumns` columns (the start gets the odd column). Returns the columns
 // taken.

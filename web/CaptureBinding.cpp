@@ -22,7 +22,7 @@
 #include "CardShape.h"
 #include "CardStack.h"
 #include "ReaderModes.h"
-#include "RowFormats.h"
+#include "JsonText.h"
 
 namespace {
 
@@ -46,13 +46,13 @@ void AppendNumber(std::string& out, std::uint64_t value) { out += std::to_string
 
 void AppendKey(std::string& out, std::string_view key) {
     if (out.back() != '{') out += ',';
-    cli::AppendJsonString(out, key);
+    AppendJsonString(out, key);
     out += ':';
 }
 
 void AppendText(std::string& out, std::string_view key, std::string_view text) {
     AppendKey(out, key);
-    cli::AppendJsonString(out, text);
+    AppendJsonString(out, text);
 }
 
 void AppendCard(std::string& out, const CardValue& card) {
@@ -302,7 +302,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_capture_modes() {
     if (printed.fault == PrintedSampleFault::None && tab != std::string_view::npos) {
         for (const ReaderMode mode : ModesExplaining(printed.card, input.substr(tab + 1))) {
             if (out.back() != '[') out += ',';
-            cli::AppendJsonString(out, ReaderModeId(mode));
+            AppendJsonString(out, ReaderModeId(mode));
         }
     }
     out += "]}";
@@ -314,7 +314,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_capture_mode_ids() {
     out = "[";
     for (const ReaderMode mode : AllReaderModes()) {
         if (out.back() != '[') out += ',';
-        cli::AppendJsonString(out, ReaderModeId(mode));
+        AppendJsonString(out, ReaderModeId(mode));
     }
     out += ']';
 }

@@ -28,6 +28,7 @@
 #include "CardShape.h"
 #include "CardTexts.h"
 #include "IntegerText.h"
+#include "JsonText.h"
 #include "Readings.h"
 
 namespace {
@@ -52,44 +53,25 @@ const FormatCatalog& Catalog() { return *State().catalog; }
 
 bool IsBuiltIn(const CardFormat& format) { return !Catalog().IsOwn(format); }
 
-void AppendString(std::string& out, std::string_view text) {
-    constexpr std::string_view kHex = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += kHex[byte >> 4U];
-            out += kHex[byte & 0xFU];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 void AppendMember(std::string& out, std::string_view name, std::string_view text) {
     out += ',';
-    AppendString(out, name);
+    AppendJsonString(out, name);
     out += ':';
-    AppendString(out, text);
+    AppendJsonString(out, text);
 }
 
 // Reasons as [[key, value, ...], ...], all as texts.
 void AppendReasons(std::string& out, std::string_view name, const std::vector<AutoReason>& reasons) {
     out += ',';
-    AppendString(out, name);
+    AppendJsonString(out, name);
     out += ":[";
     for (std::size_t i = 0; i < reasons.size(); ++i) {
         if (i > 0) out += ',';
         out += '[';
-        AppendString(out, AutoReasonKey(reasons[i].kind));
+        AppendJsonString(out, AutoReasonKey(reasons[i].kind));
         for (const std::string& value : reasons[i].values) {
             out += ',';
-            AppendString(out, value);
+            AppendJsonString(out, value);
         }
         out += ']';
     }
@@ -170,9 +152,9 @@ void AppendFrame(std::string& out, const FormatReading& frame, std::string_view 
         const FormatField& field = format.fields[i];
         if (i > 0) out += ',';
         out += '{';
-        AppendString(out, "name");
+        AppendJsonString(out, "name");
         out += ':';
-        AppendString(out, FieldRoleName(field));
+        AppendJsonString(out, FieldRoleName(field));
         AppendMember(out, "word", field.word);
         AppendMember(out, "value", std::to_string(frame.fields[i]));
         AppendMember(out, "max", std::to_string(FieldMax(field)));
@@ -183,7 +165,7 @@ void AppendFrame(std::string& out, const FormatReading& frame, std::string_view 
     const auto roles = BitRoles(format);
     for (std::size_t i = 0; i < roles.size(); ++i) {
         if (i > 0) out += ',';
-        AppendString(out, roles[i]);
+        AppendJsonString(out, roles[i]);
     }
     out += "],\"checks\":[";
     for (std::size_t check = 0; check < CheckCount(format); ++check) {
@@ -203,9 +185,9 @@ void AppendFrame(std::string& out, const FormatReading& frame, std::string_view 
 
 void AppendReading(std::string& out, const AutoReading& reading) {
     out += '{';
-    AppendString(out, "readAs");
+    AppendJsonString(out, "readAs");
     out += ':';
-    AppendString(out, reading.readAs);
+    AppendJsonString(out, reading.readAs);
     AppendMember(out, "kind", AutoReadKindName(reading.kind));
     out += std::string(",\"consistent\":") + (reading.consistent ? "true" : "false");
     // A printed line's check is whether its numbers agree.
@@ -246,7 +228,7 @@ void AppendShape(std::string& out, const CardFormat& format) {
         const FormatField& field = format.fields[i];
         if (i > 0) out += ',';
         out += "{\"name\":";
-        AppendString(out, field.name);
+        AppendJsonString(out, field.name);
         AppendMember(out, "word", field.word);
         out += ",\"first\":" + std::to_string(field.firstBit) + ",\"length\":" + std::to_string(field.length);
         AppendMember(out, "max", std::to_string(FieldMax(field)));
@@ -276,7 +258,7 @@ void AppendFormats(std::string& out, std::span<const CardFormat> formats) {
     for (std::size_t i = 0; i < formats.size(); ++i) {
         if (i > 0) out += ',';
         out += "{\"id\":";
-        AppendString(out, formats[i].id);
+        AppendJsonString(out, formats[i].id);
         AppendMember(out, "label", formats[i].label);
         AppendMember(out, "layout", ShapeText(formats[i]));
         out += '}';
@@ -315,15 +297,24 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_reason_keys() {
     out = "{\"reasons\":[";
     for (const AutoReasonKind kind : kAllAutoReasonKinds) {
         if (out.back() != '[') out += ',';
-        AppendString(out, AutoReasonKey(kind));
+        AppendJsonString(out, AutoReasonKey(kind));
     }
     out += "],\"turns\":[";
     for (const Reading reading : kAllReadings) {
         if (reading == Reading::AsRead) continue;
         if (out.back() != '[') out += ',';
-        AppendString(out, ReadingTag(reading));
+        AppendJsonString(out, ReadingTag(reading));
     }
     out += "]}";
+}
+
+// Whether the typed line holds full-width forms, which the core reads as
+// ASCII wherever a person types (a line to read, a sample to learn from):
+// {"wideForms":true} or false.
+EMSCRIPTEN_KEEPALIVE void kavrino_identify_wide_forms() {
+    IdentifyState& state = State();
+    std::string narrowed;
+    state.json = NarrowWideForms(state.typed, narrowed) ? "{\"wideForms\":true}" : "{\"wideForms\":false}";
 }
 
 // Reads the typed line every way; the answer is {"ok":..., "error":...,
@@ -353,7 +344,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
     for (const CardFormat* format : Catalog().All()) {
         if (out.size() > 1) out += ',';
         out += "{\"id\":";
-        AppendString(out, format->id);
+        AppendJsonString(out, format->id);
         AppendMember(out, "label", format->label.empty() ? format->id : format->label);
         if (IsBuiltIn(*format))
             AppendMember(out, "model", ModelOf(*format));
@@ -364,7 +355,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
         for (std::size_t i = 0; i < format->fields.size(); ++i) {
             if (i > 0) out += ',';
             out += "{\"name\":";
-            AppendString(out, FieldRoleName(format->fields[i]));
+            AppendJsonString(out, FieldRoleName(format->fields[i]));
             AppendMember(out, "word", format->fields[i].word);
             AppendMember(out, "max", std::to_string(FieldMax(format->fields[i])));
             out += ",\"length\":" + std::to_string(format->fields[i].length);
@@ -375,24 +366,24 @@ EMSCRIPTEN_KEEPALIVE void kavrino_identify_formats() {
     out += ']';
 }
 
-// The other way: the typed line holds one decimal number a field of format
-// `index` (the catalog's order), each ended by a line end. The answer is
-// {"ok":true,"readings":[the frame]} or {"ok":false,"field":i,"problem":"notNumber" or "tooBig"}.
-EMSCRIPTEN_KEEPALIVE void kavrino_identify_encode(int index) {
+// The other way: the typed text is a format's id (as the catalog names it),
+// then one decimal number a field of it, each ended by a line end. The answer
+// is {"ok":true,"readings":[the frame]}, {"ok":false,"field":i,"problem":
+// "notNumber" or "tooBig"}, or {"ok":false,"field":-1} for a format the
+// catalog has not (one the user has just taken away).
+EMSCRIPTEN_KEEPALIVE void kavrino_identify_encode() {
     IdentifyState& state = State();
-    const auto formats = Catalog().All();
     std::string& out = state.json;
-    if (index < 0 || static_cast<std::size_t>(index) >= formats.size()) {
+    std::string_view rest = state.typed;
+    const CardFormat* found = Catalog().Find(TakeLine(rest));
+    if (found == nullptr) {
         out = "{\"ok\":false,\"field\":-1}";
         return;
     }
-    const CardFormat& format = *formats[static_cast<std::size_t>(index)];
+    const CardFormat& format = *found;
     FieldValues values{};
-    std::string_view rest = state.typed;
     for (std::size_t i = 0; i < format.fields.size(); ++i) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string_view typed = TrimLine(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const std::string_view typed = TrimLine(TakeLine(rest));
         const bool digits = !typed.empty() && std::all_of(typed.begin(), typed.end(), IsDecimalDigit);
         const auto value = digits ? ExactDecimalDigits(typed) : std::nullopt;
         if (value) values[i] = *value;
@@ -519,10 +510,10 @@ EMSCRIPTEN_KEEPALIVE void kavrino_layouts_builtin_names() {
     out = "[";
     for (const CardFormat& format : BuiltInFormats()) {
         if (out.size() > 1) out += ',';
-        AppendString(out, format.id);
+        AppendJsonString(out, format.id);
         for (const std::string& alias : format.aliases) {
             out += ',';
-            AppendString(out, alias);
+            AppendJsonString(out, alias);
         }
     }
     out += ']';

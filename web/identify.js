@@ -353,13 +353,28 @@
       box.nextSibling.textContent = "";
     });
     encodeResult.replaceChildren();
-    const found = ask(boxes.map((box) => `${box.value}\n`).join(""),
-      () => core._kavrino_identify_encode(encodeFormat.selectedIndex));
+    // The core finds the format by its id in its own catalog.
+    const encodeNumbers = (values) => ask([format.id, ...values].map((value) => `${value}\n`).join(""),
+      () => core._kavrino_identify_encode());
+    const values = boxes.map((box) => box.value);
+    let found = encodeNumbers(values);
     if (found.ok) {
       encodeResult.append(readingItem(found.readings[0], 0));
       return;
     }
-    const field = found.tooLong ? 0 : found.field;
+    // Together longer than the core reads: each box on its own, the others 0,
+    // tells which is wrong; one longer than that alone is no number.
+    for (let i = 0; found.tooLong && i < values.length; i += 1) {
+      const alone = encodeNumbers(values.map((value, j) => (j === i ? value : "0")));
+      if (alone.tooLong) found = { ok: false, field: i, problem: "notNumber" };
+      else if (!alone.ok) found = alone;
+    }
+    if (found.tooLong) {
+      const longest = values.reduce((most, value, i) => (value.length > values[most].length ? i : most), 0);
+      found = { ok: false, field: longest, problem: "notNumber" };
+    }
+    if (found.field < 0) return;  // a format no longer in the catalog: the picker is drawn again
+    const field = found.field;
     boxes[field].setAttribute("aria-invalid", "true");
     boxes[field].nextSibling.textContent = text(found.problem === "tooBig" ? "encodeTooBig" : "encodeNotNumber",
       format.fields[field].max);
@@ -368,7 +383,11 @@
   encodeFormat.addEventListener("change", drawEncodeFields);
   encodeFields.addEventListener("input", encode);
 
-  self.KavrinoIdentify = { strip, readingItem, reasonsInWords };
+  // Whether the core reads `line` as ASCII typed in full-width forms; a line
+  // longer than it reads is read by no one.
+  const wideForms = (line) => ask(line, () => core._kavrino_identify_wide_forms()).wideForms === true;
+
+  self.KavrinoIdentify = { strip, readingItem, reasonsInWords, wideForms };
 
   // Each format named as a reading of it is, in the language chosen.
   const nameFormats = () => formats.forEach((format, index) => {

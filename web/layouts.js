@@ -10,7 +10,7 @@
   // Enough for every reader of a site; each one is a candidate of every keystroke.
   const MaxSaved = 100;
   const MaxNameLength = 100;
-  const MaxLabelBytes = 200;
+  const MaxLabelCharacters = 200;
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   const text = (key, ...values) => self.KavrinoText(key, ...values);
@@ -46,11 +46,11 @@
       ?? { ok: false, huge: true, error: text("layoutHuge", typed.length, maxText) };
   }
 
-  // A name as shown: no control characters, not too long in characters nor
-  // in the bytes of a label= (MaxLabelBytes, as the layout language takes it).
+  // A name as shown: no control characters, not too long to show nor for a
+  // label= (MaxLabelCharacters, as the layout language counts them).
   function cleanName(name) {
-    const characters = Array.from(String(name ?? "").replace(/[\u0000-\u001f\u007f]+/g, " ").trim()).slice(0, MaxNameLength);
-    while (encoder.encode(characters.join("")).length > MaxLabelBytes) characters.pop();
+    const characters = Array.from(String(name ?? "").replace(/[\u0000-\u001f\u007f]+/g, " ").trim())
+      .slice(0, Math.min(MaxNameLength, MaxLabelCharacters));
     return characters.join("").trim();
   }
 

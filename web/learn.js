@@ -61,6 +61,21 @@
     return found;
   }
 
+  // Whether a sample line (as --learn reads them) was typed in full-width
+  // forms, as a Chinese input method types them: --learn reads them as ASCII.
+  function anyWideSample(all) {
+    // Plain ASCII has none: a long paste of it is not read line by line.
+    if (!/[^\x00-\x7f]/.test(all)) return false;
+    for (let at = 0; at < all.length;) {
+      const lineEnd = all.indexOf("\n", at);
+      const end = lineEnd < 0 ? all.length : lineEnd;
+      const line = all.slice(at, end).trim();
+      if (line !== "" && line[0] !== "#" && self.KavrinoIdentify.wideForms(line)) return true;
+      at = end + 1;
+    }
+    return false;
+  }
+
   // --- The worker: kavrino-cli's own command line -------------------------
   let worker = null;
   // Whether the worker has answered once: its scripts and module are loaded.
@@ -138,14 +153,14 @@
     const first = firstSamples(all)[0] ?? "";
     const argumentList = ["--learn", "--format", "jsonl"];
     if (bits.value.trim() !== "") argumentList.push("--bits", bits.value.trim());
-    run = { id: ++runs, frame: first.split(/[ \t]/)[0], watchdog: setTimeout(lost, LostRunMs) };
+    run = { id: ++runs, frame: first.split(/[ \t]/)[0], all, watchdog: setTimeout(lost, LostRunMs) };
     showWorking();
     startWorker().postMessage({ arguments: argumentList, input: new Blob([all]) });
   }
 
   async function finish(data) {
     if (!run) return;
-    const { id, frame, watchdog } = run;
+    const { id, frame, all, watchdog } = run;
     clearTimeout(watchdog);
     run = null;
     // The worker's own time for the run: its first start (loading the module) does not count.
@@ -155,7 +170,7 @@
     await self.KavrinoCoreReady;
     if (id !== runs) return;  // the user asked again meanwhile
     const rows = output.split("\n").filter(Boolean).map((line) => JSON.parse(line));
-    show({ exit: data.status, rows, said: said.trim(), frame });
+    show({ exit: data.status, rows, said: said.trim(), frame, wide: rows.length > 0 && anyWideSample(all) });
   }
 
   // As the user types: once there are two samples, and while runs are quick.
@@ -294,7 +309,7 @@
       panel.dataset.state = answer.lost ? "lost" : "waiting";
       return;
     }
-    const { exit, rows, said, frame } = answer;
+    const { exit, rows, said, frame, wide } = answer;
     const learned = exit === 0;
     reports.textContent = said;
     reports.hidden = said === "";
@@ -306,6 +321,8 @@
       return;
     }
     status.textContent = learned ? text("learnFound", rows[0].explains) : text("learnNearest");
+    // As the identify panel says it of its line, on a line of its own.
+    if (wide) status.append(element("span", "learn-wide", text("reason_wideForms")));
     panel.dataset.state = learned ? "learned" : "nearest";
     const firstOpen = opened.size === 0;
     results.append(...rows.map((row, index) =>

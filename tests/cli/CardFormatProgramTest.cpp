@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,6 +119,90 @@ TEST(CardFormatProgram, AFrameWithoutAFormatListsItsCandidatesGroupedByLine) {
         << "the format column is added so that the candidates can be told apart";
 }
 
+// A frame from a reader that turned it: each reading a group of every
+// format of the frame's length, and the card found in the group of the turn.
+TEST(CardFormatProgram, AllReadingsOfAFrameFindTheCardInTheGroupOfItsTurn) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string frame;  // as the turning reader sent it
+        std::string reading;
+        std::string format;
+        std::string fc;
+        std::string cn;
+        std::string turnedBack;
+        std::string note;  // a part of the row's note, or empty
+    };
+    const std::vector<Case> cases = {
+        // H10304 666/31337 (1029A0F4D2), its 37 bits sent last first.
+        {{}, "0965E0B281", "bits-reversed", "H10304", "666", "31337", "1029A0F4D2", ""},
+        // CASI40 123456789 (000EB79A2B), its five bytes least significant first.
+        {{}, "2B9AB70E00", "bytes-reversed", "CASI40", "", "123456789", "000EB79A2B", ""},
+        // H10301 123/4567 (2F623AE) with D0 and D1 swapped.
+        {{}, "109DC51", "inverted", "H10301", "123", "4567", "2F623AE", ""},
+        {{"--wiegand", "H10301"}, "109DC51", "inverted", "H10301", "123", "4567", "2F623AE", ""},
+        {{"--bits", "37"}, "965E0B281", "bits-reversed", "H10304", "666", "31337", "1029A0F4D2", ""},
+        // 26 bits are not whole bytes: the bytes-reversed group holds the frame as read, and says so.
+        {{}, "2F623AE", "bytes-reversed", "H10301", "123", "4567", "2F623AE", "26 bits are not whole bytes"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--from", "frame", "--all-readings", "--format", "csv"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(c.frame);
+        const auto result = RunCli(args);
+        EXPECT_EQ(result.exitStatus, 0) << c.frame << ": " << result.err;
+        const auto rows = RowsOf(result.out);
+        // Every reading, in order, each with the same formats.
+        std::vector<std::string> readings;
+        std::map<std::string, std::vector<std::string>> formatsOf;
+        for (const Row& row : rows) {
+            if (readings.empty() || readings.back() != row.at("reading")) readings.push_back(row.at("reading"));
+            formatsOf[row.at("reading")].push_back(row.at("format"));
+        }
+        EXPECT_EQ(readings, (std::vector<std::string>{"as-read", "bytes-reversed", "bits-reversed", "inverted"}))
+            << c.frame;
+        std::vector<std::string> formats = formatsOf["as-read"];
+        std::sort(formats.begin(), formats.end());
+        for (auto& [reading, listed] : formatsOf) {
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(listed, formats) << c.frame << " " << reading;
+        }
+        if (!c.options.empty() && c.options.front() == "--wiegand") {
+            EXPECT_EQ(formats, std::vector<std::string>{c.format});
+        }
+        const auto found = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
+            return row.at("reading") == c.reading && row.at("format") == c.format;
+        });
+        ASSERT_NE(found, rows.end()) << c.frame << " " << result.out;
+        EXPECT_EQ(found->at("fc"), c.fc) << c.frame;
+        EXPECT_EQ(found->at("cn"), c.cn) << c.frame;
+        EXPECT_EQ(found->at("frame"), c.turnedBack) << c.frame;
+        EXPECT_EQ(found->at("parity"), "ok") << c.frame;
+        if (c.note.empty()) {
+            EXPECT_EQ(found->at("note").find("whole bytes"), std::string::npos) << found->at("note");
+        } else {
+            EXPECT_NE(found->at("note").find(c.note), std::string::npos) << found->at("note");
+        }
+        // Within its group, a reading whose checks pass comes before those whose checks fail.
+        const auto groupStart = std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.at("reading") == c.reading; });
+        for (auto row = groupStart; row != found; ++row) EXPECT_EQ(row->at("parity"), "ok") << c.frame;
+    }
+}
+
+TEST(CardFormatProgram, AllReadingsOfAFrameThatNothingReadsFailTheLine) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--wiegand", "H10301", "0000000"}, "'0000000': H10301 fails its parity check as read and turned every way"},
+        {{"FFFFFFFFFF"}, "'FFFFFFFFFF': no card format of its length passes its parity check, as read or turned any way"},
+        {{"xyz"}, "'xyz' is not a Wiegand frame"},
+    };
+    for (const auto& [given, message] : cases) {
+        std::vector<std::string> args = {"--from", "frame", "--all-readings", "--format", "csv"};
+        args.insert(args.end(), given.begin(), given.end());
+        const auto result = RunCli(args);
+        EXPECT_EQ(result.exitStatus, 1) << message;
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    }
+}
+
 TEST(CardFormatProgram, JsonLinesAndTheTableShowWhatAFormatHasNot) {
     const auto json = RunCli({"--from", "frame", "--wiegand", "H10304", "--format", "jsonl", "--columns",
                               "format,bits,fc,cn,wg34,wg26"},
@@ -224,7 +309,10 @@ TEST(CardFormatProgram, UsageErrorsExitWithTwo) {
         {{"--wiegand", "H10301", "1"}, "--wiegand applies only to --from frame and --from fc-cn"},
         {{"--bits", "26", "1"}, "--bits applies only to --from frame"},
         {{"--from", "frame", "--wiegand", "H10301", "--bits", "34", "1"}, "--bits 34 does not fit --wiegand H10301"},
-        {{"--from", "frame", "--all-readings", "1"}, "--all-readings and --reverse-bytes apply to card numbers"},
+        {{"--from", "fc-cn", "--wiegand", "H10301", "--all-readings", "1/2"},
+         "--all-readings applies to card numbers and --from frame, not to --from fc-cn or auto"},
+        {{"--from", "auto", "--all-readings", "1"}, "--all-readings applies to card numbers and --from frame"},
+        {{"--from", "frame", "--reverse-bytes", "1"}, "--reverse-bytes applies to card numbers, not to --from frame"},
         {{"--columns", "wg34,frame", "1"}, "column 'frame' needs --from frame or --from fc-cn"},
         {{"--from", "frame", "--bits", "65", "1"}, "--bits 65 is not a frame length: 1 to 64 bits"},
         {{"--from", "frame", "--bits", "0", "1"}, "--bits 0 is not a frame length: 1 to 64 bits"},
@@ -242,6 +330,14 @@ TEST(CardFormatProgram, HelpNamesTheFormatOptions) {
     EXPECT_EQ(help.exitStatus, 0);
     for (const std::string option : {"--wiegand", "--bits", "--list-formats", "fc-cn", "frame_bin", "parity verdict"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // --all-readings is one entry, which says what it does to a frame.
+    const std::string entry = "\n  --all-readings";
+    const std::size_t at = help.out.find(entry);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(help.out.find(entry, at + 1), std::string::npos);
+    const std::size_t next = help.out.find("\n  --", at + 1);
+    const std::string said = help.out.substr(at, next - at);
+    EXPECT_NE(said.find("with --from frame, the frame turned each of those ways"), std::string::npos) << said;
 }
 
 TEST(CardFormatProgram, ListFormatsNamesEveryFormatAndItsParity) {

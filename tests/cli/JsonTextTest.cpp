@@ -13,6 +13,7 @@
 #include "CardFormats.h"
 #include "CardLayout.h"
 #include "FormatRows.h"
+#include "JsonText.h"
 #include "RowFormats.h"
 
 namespace kavrino::cli {

@@ -125,6 +125,40 @@ TEST(RunLearn, ReadsLinesAsTheBatchDoesAndNamesTheLineOfAFailingSample) {
               "fails\n");
 }
 
+// Samples typed through a Chinese input method (full-width digits, letters,
+// slash and comma, the ideographic space) learn what their ASCII learns, and
+// the reports say they were read as ASCII, as --from auto says it.
+TEST(RunLearn, FullWidthSamplesAreReadAsAsciiAndSaySo) {
+    const std::string asAscii = Learn(InFormat(OutputFormat::Jsonl), kFourCards).out;
+    ASSERT_FALSE(asAscii.empty());
+    const std::string wide1 = "\xEF\xBC\x92\xEF\xBC\xA6\xEF\xBC\x96\xEF\xBC\x92\xEF\xBC\x93\xEF\xBC\xA1\xEF\xBC\xA5"
+                              "\xE3\x80\x80\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xEF\xBC\x8F\xEF\xBC\x94\xEF\xBC\x95"
+                              "\xEF\xBC\x96\xEF\xBC\x97";  // ２Ｆ６２３ＡＥ　１２３／４５６７
+    const std::string wide4 = "20FFBD0 \xEF\xBC\x97\xEF\xBC\x8C\xEF\xBC\x96\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90"
+                              "\xEF\xBC\x90";  // 20FFBD0 ７，６５０００
+    struct Case {
+        std::vector<std::string> samples;  // as arguments; empty: kFourCards's lines as input, as changed below
+        std::string input;
+        std::string reports;
+    };
+    const std::vector<Case> cases = {
+        {{}, std::string(kFourCards), ""},
+        {{}, wide1 + "\n2190E0F 12/34567\n3900002 200/1\n" + wide4 + "\n",
+         "kavrino-cli: line 1: full-width characters read as ASCII (and in 1 more sample(s))\n"},
+        {{}, "# typed by hand\n2F623AE 123/4567\n2190E0F 12/34567\n3900002 200/1\n" + wide4 + "\n",
+         "kavrino-cli: line 5: full-width characters read as ASCII\n"},
+        {{"2F623AE 123/4567", "2190E0F 12/34567", "3900002 200/1", wide4}, "",
+         "kavrino-cli: argument 4: full-width characters read as ASCII\n"},
+    };
+    const std::string cut = "kavrino-cli: 11 layouts explain every sample; the best 10 are listed (--most N)\n";
+    for (const Case& c : cases) {
+        const LearnRun run = Learn(InFormat(OutputFormat::Jsonl), c.input, c.samples);
+        EXPECT_EQ(run.status, kExitSuccess) << c.reports << run.reports;
+        EXPECT_EQ(run.out, asAscii) << c.reports;
+        EXPECT_EQ(run.reports, c.reports + cut);
+    }
+}
+
 TEST(RunLearn, SamplesGivenAsArgumentsAreNamedByTheirNumber) {
     const std::vector<std::string> samples = {"2F623AE 123/4567", "2190E0F 12/34567", "2F623AE 123/4568"};
     const LearnRun run = Learn(InFormat(OutputFormat::Jsonl, 1), "ignored 1/2\n", samples);

@@ -1,3 +1,4 @@
+#include "JsonText.h"
 #include "RowFormats.h"
 
 #include <gtest/gtest.h>

@@ -153,6 +153,36 @@ TEST(CardLayout, HostileLinesAreRefusedQuickly) {
     EXPECT_NE(ErrorOf(std::string("bits=8 cn=1-8 label=\"a\x1B[2J\"")).find("control characters"), std::string::npos);
 }
 
+// A label is counted in characters, however many bytes each takes.
+TEST(CardLayout, ALabelIsAtMost200Characters) {
+    const auto repeated = [](std::string_view character, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += character;
+        return text;
+    };
+    struct Case {
+        std::string label;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {repeated("a", 200), true},
+        {repeated("a", 201), false},
+        {repeated("\xE9\x97\xA8", 200), true},   // 门, three bytes each
+        {repeated("\xE9\x97\xA8", 201), false},
+        {repeated("\xF0\x9F\x9A\xAA", 200), true},  // an emoji, four bytes each
+        {repeated("\xE9\x97\xA8", 199) + "ab", false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = "bits=8 cn=1-8 label=\"" + c.label + "\"";
+        if (c.taken) {
+            EXPECT_EQ(Parsed(line).label, c.label) << c.label.size() << " bytes";
+        } else {
+            const std::string error = ErrorOf(line);
+            EXPECT_NE(error.find("a label is at most 200 characters"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(CardLayout, ReadsAFormatsFileLineByLine) {
     std::vector<CardFormat> formats;
     std::string error;

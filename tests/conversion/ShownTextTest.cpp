@@ -129,5 +129,24 @@ TEST(AppendShownText, CountsCharactersForABoxAndKeepsEscapesWhole) {
     }
 }
 
+// What an error quotes of a line or a token: its controls written out, its
+// ends kept around an ellipsis when it is long.
+TEST(QuotedText, QuotesWithControlsWrittenOutAndTheMiddleLeftOut) {
+    struct Case {
+        std::string text;
+        std::size_t ends;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"", 4, "''"},
+        {"bits=26", 4, "'bits=26'"},
+        {"a\x1B[2J", 8, "'a\\x1B[2J'"},
+        {"0123456789", 4, "'0123" + kEllipsis + "6789'"},
+        {Repeat(kWide, 10), 2, "'" + Repeat(kWide, 2) + kEllipsis + Repeat(kWide, 2) + "'"},
+        {"\xFF", 4, "'\\xFF'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QuotedText(c.text, c.ends), c.quoted) << c.text;
+}
+
 }  // namespace
 }  // namespace kavrino

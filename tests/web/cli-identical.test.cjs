@@ -56,6 +56,8 @@ test("every form and format: identical bytes, reports and status", () => {
   argumentLists.push(
     ["--format", "csv", "--csv-raw"],
     ["--format", "jsonl", "--all-readings"],
+    ["--from", "frame", "--all-readings", "--format", "csv"],
+    ["--from", "frame", "--wiegand", "H10304", "--all-readings", "--format", "table"],
     ["--from", "hex", "--reverse-bytes", "--format", "csv"],
     ["--from", "wg26", "--top-byte", "0C", "--format", "table"],
     ["--columns", "input,hex,note", "--format", "csv"],

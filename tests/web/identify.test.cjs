@@ -470,6 +470,35 @@ test("the other way: a format's numbers make the frame kavrino-cli --from fc-cn 
   assert.equal(await page.getAttribute("#EncodeResult > li", "data-fc"), "255");
 });
 
+test("the other way: a box longer than the core reads is the one marked, the others not", async () => {
+  const page = await openPage();
+  const long = (character) => character.repeat(5000);
+  const cases = [
+    // [format, numbers, the box marked, its problem]
+    ["H10301", ["1", long("9")], 1, "请输入 0 到 65535 之间的整数"],
+    ["H10301", [long("9"), "1"], 0, "请输入 0 到 255 之间的整数"],
+    ["HID36-OEM", ["1", "2", long("x")], 2, "请输入 0 到 3 之间的整数"],
+    // Each fits alone, not both: the first the core refuses.
+    ["H10301", ["9".repeat(3000), "x".repeat(3000)], 0, "太大了：最大 255"],
+    ["H10301", ["0".repeat(3000), "x".repeat(3000)], 1, "请输入 0 到 65535 之间的整数"],
+  ];
+  for (const [format, numbers, marked, problem] of cases) {
+    await page.selectOption("#EncodeFormat", format);
+    const boxes = page.locator("#EncodeFields input");
+    for (const [index, number] of numbers.entries()) await boxes.nth(index).fill(number);
+    const what = `${format} ${numbers.map((number) => number.length)}`;
+    const invalid = await boxes.evaluateAll((all) => all.map((box) => box.getAttribute("aria-invalid")));
+    assert.deepEqual(invalid, numbers.map((_, index) => (index === marked ? "true" : null)), what);
+    assert.equal(await page.locator(".field-problem").nth(marked).textContent(), problem, what);
+    assert.equal(await page.locator("#EncodeResult > li").count(), 0, what);
+  }
+  // Put right, the frame is back.
+  await page.selectOption("#EncodeFormat", "H10301");
+  await page.fill("#EncodeField-fc", "123");
+  await page.fill("#EncodeField-cn", "4567");
+  assert.equal(await page.getAttribute("#EncodeResult > li", "data-frame"), "2F623AE");
+});
+
 test("the one-file page, opened from a file, reads a card too", async () => {
   const browser = await launch();
   try {

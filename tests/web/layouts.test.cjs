@@ -348,7 +348,7 @@ test("the contract: save, saved, formatsFileText and readInLayout as the other p
         labelled: layouts.save(`label="Gate" ${own}`, ""),
         again: layouts.save(own, "Gate"),
         taken: layouts.save(h10301, "gate"),
-        // Cut to what a label= holds: 200 bytes of UTF-8.
+        // Cut to the longest name shown, 100 characters, each 3 bytes: a label= holds 200 characters.
         long: layouts.save(h10301, "门".repeat(150)),
         text: layouts.formatsFileText(),
         saved: layouts.saved(),
@@ -367,9 +367,9 @@ test("the contract: save, saved, formatsFileText and readInLayout as the other p
     assert.deepEqual(answers.again, { ok: true, id: "Gate" });
     assert.equal(answers.taken.ok, false);
     assert.deepEqual(answers.long, { ok: true, id: "layout" });
-    assert.equal(answers.text, `name=Gate label="Gate" ${Own30Line}\nname=layout label="${"门".repeat(66)}" ${H10301Line}\n`);
+    assert.equal(answers.text, `name=Gate label="Gate" ${Own30Line}\nname=layout label="${"门".repeat(100)}" ${H10301Line}\n`);
     assert.deepEqual(answers.saved, [{ id: "Gate", name: "Gate", layout: Own30Line },
-      { id: "layout", name: "门".repeat(66), layout: H10301Line }]);
+      { id: "layout", name: "门".repeat(100), layout: H10301Line }]);
     assert.equal(answers.changes, 2);
     assert.deepEqual([answers.reading.format, answers.reading.parity, answers.reading.frame, answers.reading.fields
       .map((field) => field.value)], ["custom", "fail", "2F623AF", ["123", "4567"]]);

@@ -168,6 +168,48 @@ function rolesOf(layout) {
   return roles;
 }
 
+// As a Chinese input method types them: full-width digits, letters, slash and
+// comma, and the ideographic space.
+const wide = (text) => text.replace(/[!-~]/g, (c) => String.fromCharCode(c.charCodeAt(0) + 0xfee0)).replace(/ /g, "\u3000");
+
+test("samples typed in full width: learned as their ASCII, and the panel says they were read so, in each language", async () => {
+  const cases = [
+    // [what, samples, whether the note is said]
+    ["every sample in full width", FourH10301.map(wide), true],
+    ["one printed number in full width, with a full-width comma", [...FourH10301.slice(0, 3),
+      FourH10301[3].replace(/ (.*)$/, (_, printed) => ` ${wide(printed.replace("/", ","))}`)], true],
+    ["a full-width comment only", ["# ０２１２２８７０５７", ...FourH10301], false],
+    ["ASCII", FourH10301, false],
+  ];
+  const page = await openPage();
+  const ascii = nativeLearn(FourH10301.join("\n"));
+  for (const [what, samples, said] of cases) {
+    const text = samples.join("\n");
+    await paste(page, text);
+    const answer = await shown(page);
+    const native = nativeLearn(text);
+    assert.equal(answer.state, "learned", what);
+    assert.deepEqual(answer.rows, ascii.rows, what);
+    assert.equal(answer.said, native.said, what);
+    assert.equal(/full-width characters read as ASCII/.test(native.said), said, `${what}: ${native.said}`);
+    const note = await page.$$eval("#LearnStatus .learn-wide", (notes) => notes.map((note) => note.textContent));
+    assert.deepEqual(note, said ? [await page.evaluate(() => self.KavrinoText("reason_wideForms"))] : [], what);
+  }
+  // Both languages, from texts.js.
+  await paste(page, FourH10301.map(wide).join("\n"));
+  await shown(page);
+  const each = [];
+  for (let i = 0; i < 2; i += 1) {
+    each.push(await page.evaluate(() => [document.getElementById("Learn").lang,
+      document.querySelector("#LearnStatus .learn-wide")?.textContent]));
+    await page.click("#LanguageSwitch");
+    await shown(page);
+  }
+  const byLanguage = Object.fromEntries(each);
+  assert.equal(byLanguage["zh-CN"], "全角字符按半角读");
+  assert.equal(byLanguage.en, "full-width characters read as ASCII");
+});
+
 test("each layout's strip: the first sample's bits, each in its role in that layout", async () => {
   const page = await openPage();
   await paste(page, FourH10301.join("\n"));
