@@ -76,7 +76,9 @@ TEST(AutoProgram, AFailingParityBitIsNamedAndTheVerdictSaysSo) {
         const auto row = nlohmann::json::parse(lines[i]);
         ASSERT_TRUE(row.contains("read_as")) << lines[i];
         EXPECT_EQ(row.at("verdict"), "no format's checks pass; nearest: H10301, bit 26 fails") << lines[i];
-        if (row.at("format") == "H10301") EXPECT_EQ(row.at("parity"), "bit 26 wrong");
+        if (row.at("format") == "H10301") {
+            EXPECT_EQ(row.at("parity"), "bit 26 wrong");
+        }
         if (row.at("format") == "H10301" || row.at("format") == "Indala26") lastChecked = i;
         if (row.at("format") == "Indala27") indala27 = i;
     }
