@@ -10,7 +10,14 @@
 //   keeps offline), gzipped; aim 150 KB;
 // - batch: 1,000,000 cards through the batch worker, driven with postMessage
 //   as the panels drive it (a new worker each run), against the native
-//   kavrino-cli on one core writing the same bytes to a file; aim 3x.
+//   kavrino-cli on one core writing the same bytes to a file; aim 3x;
+// - capture: 1,000 reads typed into #CaptureInput as a desk reader types
+//   them, each from its Enter to its row in #CaptureRows; aim 16 ms, worst
+//   and median (a reader gives 2 a second; here each read follows the last
+//   row drawn, which is faster);
+// - export: 100,000 cards paired with 100,000 people to xlsx through the
+//   page's KavrinoRunCli, against the native kavrino-cli writing the same
+//   file (aim 3x), and that against the native CSV of the same (aim 2x).
 // It reports and does not judge: a slow machine gives slow figures, not a
 // failure.
 //
@@ -176,6 +183,91 @@ async function batch(page, origin) {
     `aim: within 3x`);
 }
 
+const CaptureReads = 1000;
+
+async function capture(page, origin) {
+  await page.goto(`${origin}/`);
+  await page.waitForSelector("#Capture[data-ready]");
+  await page.evaluate(() => localStorage.removeItem("kavrino-capture"));
+  await page.reload();
+  await page.waitForSelector("#Capture[data-ready]");
+  await page.selectOption("#CaptureModePick", "dec10");
+  await page.fill("#CaptureIdle", "0");
+  await page.dispatchEvent("#CaptureIdle", "change");
+  await page.evaluate(() => {
+    self.benchReads = [];
+    document.getElementById("CaptureInput").addEventListener("keydown", (event) => {
+      if (event.key === "Enter") self.benchReads.push({ enter: event.timeStamp, drawn: null });
+    }, true);
+    new MutationObserver(() => {
+      const read = self.benchReads.find((entry) => entry.drawn === null);
+      if (read) read.drawn = performance.now();
+    }).observe(document.getElementById("CaptureRows"), { childList: true });
+  });
+  await page.click("#CaptureInput");
+  const typed = [];
+  for (let read = 0; read < CaptureReads; ++read) {
+    const card = String(12345678 + read * 7919).padStart(10, "0");
+    typed.push(card);
+    await page.keyboard.type(card, { delay: 5 });
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((count) => self.benchReads.length === count && self.benchReads.at(-1).drawn !== null,
+      read + 1, { polling: "raf" });
+  }
+  const rows = await page.$$eval("#CaptureRows > li", (items) => items.map((item) => item.dataset.input));
+  if (rows.join() !== typed.join()) throw new Error(`capture: ${rows.length} rows of ${typed.length} reads, or out of order`);
+  const drawn = (await page.evaluate(() => self.benchReads)).map((read) => read.drawn - read.enter);
+  console.log(`capture: ${CaptureReads} reads typed at reader speed, each row drawn ${median(drawn).toFixed(1)} ms ` +
+    `after its Enter median, ${Math.max(...drawn).toFixed(1)} ms worst; aim: ${KeystrokeAimMs} ms ` +
+    `(worst ${(Math.max(...drawn) / KeystrokeAimMs).toFixed(2)} of it)`);
+  await page.evaluate(() => localStorage.removeItem("kavrino-capture"));
+}
+
+const ExportCards = 100_000;
+
+function nativeExportSeconds(folder, args) {
+  const start = process.hrtime.bigint();
+  const native = spawnSync("taskset", ["-c", "0", process.env.KAVRINO_NATIVE_CLI, ...args],
+    { cwd: folder, stdio: [fs.openSync(path.join(folder, "cards.txt"), "r"), "ignore", "pipe"] });
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  if (native.status !== 0) throw new Error(`native kavrino-cli failed: ${native.stderr}`);
+  return seconds;
+}
+
+async function exportSpeed(page, origin) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-bench-export-"));
+  const cards = Array.from({ length: ExportCards }, (_, i) => String((i * 2654435761) % 4294967296).padStart(10, "0"));
+  const people = ["工号,姓名,部门", ...cards.map((_, i) => `${String(i + 1).padStart(6, "0")},员工${i + 1},部门${i % 40}`)];
+  fs.writeFileSync(path.join(folder, "cards.txt"), cards.join("\n") + "\n");
+  fs.writeFileSync(path.join(folder, "people.csv"), people.join("\r\n") + "\r\n");
+  const args = (format) => ["--reader-mode", "dec10", "--people", "people.csv", "--format", format, "--columns", "wg34",
+    "--header", "wg34=卡号", "--output", `out.${format}`];
+  let xlsx;
+  let csv;
+  try {
+    xlsx = median([0, 1, 2].map(() => nativeExportSeconds(folder, args("xlsx"))));
+    csv = median([0, 1, 2].map(() => nativeExportSeconds(folder, args("csv"))));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  await page.goto(`${origin}/`);
+  await page.waitForSelector("#Form1[data-panels]");
+  const runs = await page.evaluate(async ({ input, peopleText, list }) => {
+    const times = [];
+    for (let run = 0; run < 3; ++run) {
+      const start = performance.now();
+      const done = await self.KavrinoRunCli({ arguments: list, input: new Blob([input]), files: { "people.csv": peopleText } });
+      if (done.status !== 0) throw new Error(`the page's export ended ${done.status}: ${await done.reports.text()}`);
+      times.push((performance.now() - start) / 1000);
+    }
+    return times;
+  }, { input: cards.join("\n") + "\n", peopleText: people.join("\r\n") + "\r\n", list: args("xlsx").slice(0, -2) });
+  const inPage = median(runs);
+  console.log(`export: ${ExportCards} cards with people to xlsx: native kavrino-cli ${xlsx.toFixed(2)} s ` +
+    `(${(xlsx / csv).toFixed(2)}x its csv, ${csv.toFixed(2)} s; aim: within 2x); in the page ${inPage.toFixed(2)} s ` +
+    `(${(inPage / xlsx).toFixed(2)}x native; aim: within 3x)`);
+}
+
 async function main() {
   const site = await serveSite();
   const browser = await launch();
@@ -186,6 +278,8 @@ async function main() {
     await sizes(page, site.origin);
     await identify(page, site.origin);
     await batch(page, site.origin);
+    await capture(page, site.origin);
+    await exportSpeed(page, site.origin);
   } finally {
     await browser.close();
     site.close();

@@ -14,10 +14,11 @@ const { PatienceMs, batchEnded, formReady, launch, serveSite, SiteFolder, withLa
 // the site keeps for offline use (the batch module included), gzipped. The
 // site's aim is 150 KB (make bench-web reports against it); the batch module
 // still carries fmt's run-time formatting and --learn, and now the exports
-// (xlsx, GBK, person lists: 275.7 KB with them, docs/web-speed.md), so what
-// is held here is the size it has now, against its growing unnoticed.
+// (xlsx, GBK, person lists) and the capture panel with its card stack
+// (302.5 KB with them, docs/web-speed.md), so what is held here is the size
+// it has now, against its growing unnoticed.
 const FirstLoadBudgetBytes = 64 * 1024;
-const SiteCeilingBytes = 285 * 1024;
+const SiteCeilingBytes = 310 * 1024;
 
 const gzippedSize = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 
