@@ -196,7 +196,8 @@
   async function showPairing() {
     const chosen = people();
     const { rows } = self.KavrinoCaptureStack();
-    if (!chosen) {
+    // Nothing to pair before the first read; the batch module waits till then.
+    if (!chosen || rows.length === 0) {
       pairs.replaceChildren();
       pairing.textContent = "";
       delete panel.dataset.pairing;

@@ -211,6 +211,7 @@
 
   // A change to rows other than the last: every row drawn again.
   async function change(made) {
+    await ensureStarted();
     drawAll(JSON.parse(await made()));
     await keepReads();
     input.focus();
@@ -256,7 +257,7 @@
         showBanner("tooLong", MaxReadCharacters);
         continue;
       }
-      reads = reads.then(() => read(trimmed)).catch(() => say("captureFailed"));
+      reads = reads.then(ensureStarted).then(() => read(trimmed)).catch(() => say("captureFailed"));
     }
   }
   input.addEventListener("keydown", (event) => {
@@ -363,6 +364,7 @@
     }
   }
   async function setMode(id) {
+    await ensureStarted();
     kept.mode = id;
     save();
     showMode();
@@ -431,6 +433,7 @@
     }
     kept.known = textRead;
     save();
+    await ensureStarted();
     await configure();
     await keepReads();
   });
@@ -476,17 +479,20 @@
   // For the export and the pairing (capture-export.js): the stack as it is.
   self.KavrinoCaptureStack = () => ({ rows, mode: kept.mode });
   self.KavrinoCaptureReads = async () => {
+    await ensureStarted();
     await reads;
     return call("reads");
   };
 
   // --- Start: the kept stack back as it was --------------------------------
+  // The batch module loads only when the panel is used, or when there is a
+  // kept stack to show: every read, click and choice waits for it.
+  let starting = null;
+  function ensureStarted() {
+    starting ??= start();
+    return starting;
+  }
   async function start() {
-    load();
-    sample.value = kept.sample ?? "";
-    sampleUsed = sample.value.trim() !== "" && kept.mode !== "";
-    soundBox.checked = kept.sound !== false;
-    idleBox.value = String(kept.idleMs);
     const ids = JSON.parse(await call("mode_ids"));
     modePick.replaceChildren(new Option(text("captureModeAuto"), ""), ...ids.map((id) => new Option(modeWords(id), id)));
     modePick.dataset.ids = ids.join(" ");
@@ -498,14 +504,33 @@
     kept.pending = [];
     for (const [at, typed] of pending) drawOne(await callJson("add", typed, at));
     await keepReads();
+  }
+  function ready() {
     panel.dataset.ready = "true";
   }
+
+  load();
+  sample.value = kept.sample ?? "";
+  sampleUsed = sample.value.trim() !== "" && kept.mode !== "";
+  soundBox.checked = kept.sound !== false;
+  idleBox.value = String(kept.idleMs);
+  modePick.replaceChildren(new Option(text("captureModeAuto"), ""),
+    ...(kept.mode ? [new Option(modeWords(kept.mode), kept.mode)] : []));
+  showMode();
+  showCounts();
+  for (const event of ["focusin", "pointerdown"]) panel.addEventListener(event, () => ensureStarted(), { passive: true });
+  if (kept.reads !== "" || kept.pending.length > 0) {
+    ensureStarted().then(ready, () => say("captureFailed"));
+  } else {
+    ready();
+  }
+  // Every read waits for the kept stack to be back: one typed meanwhile comes after it.
+  reads = Promise.resolve();
+
   document.addEventListener("kavrino-language", () => {
     showMode();
     for (const option of modePick.options) option.textContent = option.value ? modeWords(option.value) : text("captureModeAuto");
-    if (rows.length) drawAll({ rows, counts });
+    drawAll({ rows, counts });
     if (bannerKey) showBanner(bannerKey);
   });
-  // Every read waits for the kept stack to be back: one typed meanwhile comes after it.
-  reads = start().catch(() => say("captureFailed"));
 })();
