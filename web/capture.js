@@ -11,6 +11,71 @@
   const text = (key, ...values) => self.KavrinoText(key, ...values);
   const $ = (id) => document.getElementById(id);
   const panel = $("Capture");
+  // The panel's markup comes with its script, so the first load carries none of it.
+  panel.innerHTML = `
+<h2 id="CaptureHeading" data-text="captureHeading"></h2>
+<p class="hint" id="CaptureHint" data-text="captureHint"></p>
+<div class="capture-mode">
+  <label for="CaptureSample" data-text="captureSampleLabel"></label>
+  <input id="CaptureSample" type="text" autocomplete="off" autocapitalize="off" spellcheck="false" placeholder="0012345678 188,24910" aria-describedby="CaptureSampleHint">
+  <p class="hint" id="CaptureSampleHint" data-text="captureSampleHint"></p>
+  <label for="CaptureModePick" data-text="captureModePick"></label>
+  <select id="CaptureModePick"></select>
+  <p id="CaptureMode" aria-live="polite"></p>
+</div>
+<p id="CaptureBanner" role="alert" hidden></p>
+<label for="CaptureInput" class="block" data-text="captureInputLabel"></label>
+<input id="CaptureInput" type="text" autocomplete="off" autocapitalize="off" spellcheck="false" aria-describedby="CaptureCount">
+<p id="CaptureAgainNote" hidden></p>
+<p id="CaptureCount" role="status" aria-live="polite"></p>
+<div class="row">
+  <button id="CaptureUndo" type="button" data-text="captureUndo" disabled></button>
+  <button id="CaptureNew" type="button" data-text="captureNew"></button>
+  <label><input id="CaptureSound" type="checkbox" checked> <span data-text="captureSound"></span></label>
+  <label><span data-text="captureIdle"></span> <input id="CaptureIdle" type="number" min="0" max="5000" step="50" value="300" inputmode="numeric"></label>
+</div>
+<div id="CaptureNewConfirm" role="group" aria-labelledby="CaptureNewQuestion" hidden>
+  <p id="CaptureNewQuestion" data-text="captureNewQuestion"></p>
+  <button id="CaptureNewExport" type="button" data-text="captureNewExport"></button>
+  <button id="CaptureNewClear" type="button" data-text="captureNewClear"></button>
+  <button id="CaptureNewCancel" type="button" data-text="captureNewCancel"></button>
+</div>
+<div class="row">
+  <label class="file"><span data-text="captureKnownFile"></span> <input id="CaptureKnownFile" type="file" accept=".csv,.txt,.tsv,text/plain,text/csv"></label>
+  <span id="CaptureKnownCount" aria-live="polite"></span>
+</div>
+<ol id="CaptureRows" aria-labelledby="CaptureHeading"></ol>
+<fieldset id="CapturePeople">
+  <legend data-text="capturePeopleHeading"></legend>
+  <p class="hint" data-text="capturePeopleHint"></p>
+  <label for="CapturePeopleText" class="block" data-text="capturePeoplePaste"></label>
+  <textarea id="CapturePeopleText" rows="4" spellcheck="false" autocomplete="off"></textarea>
+  <div class="row">
+    <label class="file"><span data-text="capturePeopleFile"></span> <input id="CapturePeopleFile" type="file" accept=".xlsx,.csv,.txt,.tsv,text/plain,text/csv,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"></label>
+    <span id="CapturePeopleName" aria-live="polite"></span>
+    <button id="CapturePeopleForget" type="button" data-text="capturePeopleForget" hidden></button>
+  </div>
+  <p id="CapturePairing" aria-live="polite"></p>
+  <div id="CapturePairsBox" tabindex="0" role="region" aria-labelledby="CapturePairing"><table id="CapturePairs"></table></div>
+</fieldset>
+<fieldset id="CaptureExporting">
+  <legend data-text="captureExportHeading"></legend>
+  <label><span data-text="captureExportShape"></span> <select id="CaptureExportShape"></select></label>
+  <label><span data-text="captureExportFormat"></span> <select id="CaptureExportFormat"></select></label>
+  <label><input id="CaptureExportHeader" type="checkbox" checked> <span data-text="captureExportHeaderRow"></span></label>
+  <div id="CaptureExportHeaders"></div>
+  <details>
+    <summary data-text="batchAdvanced"></summary>
+    <div class="command"><code id="CaptureCommand"></code></div>
+  </details>
+  <div class="row">
+    <button id="CaptureExport" type="button" data-text="captureExportButton"></button>
+    <span id="CaptureExportStatus" role="status" aria-live="polite"></span>
+  </div>
+  <pre id="CaptureExportReports" tabindex="0" hidden></pre>
+</fieldset>
+`;
+  self.KavrinoApplyLanguage?.();
   const input = $("CaptureInput");
   const sample = $("CaptureSample");
   const modeShown = $("CaptureMode");
@@ -75,6 +140,7 @@
     pending: [],
     mode: "",
     sample: "",
+    sampleUsed: false,  // the sample's card has been read, or a mode picked by hand
     idleMs: DefaultIdleMs,
     sound: true,
     known: "",
@@ -218,11 +284,10 @@
   }
 
   // --- Reads -----------------------------------------------------------
-  let sampleUsed = false;
 
   async function read(typed) {
     const at = Date.now();
-    if (sample.value.trim() !== "" && !sampleUsed) {
+    if (sample.value.trim() !== "" && !kept.sampleUsed) {
       await setModeFromSample(typed);
       return;
     }
@@ -383,7 +448,7 @@
       signal(false);
       return;
     }
-    sampleUsed = true;
+    kept.sampleUsed = true;
     kept.sample = sample.value;
     await setMode(answer.modes[0]);
     if (answer.modes.length > 1) {
@@ -392,7 +457,7 @@
     signal(true);
   }
   sample.addEventListener("input", () => {
-    sampleUsed = false;
+    kept.sampleUsed = false;
     kept.sample = sample.value;
     save();
     if (sample.value.trim() !== "") modeShown.textContent = text("captureSampleWaiting");
@@ -403,8 +468,15 @@
       input.focus();
     }
   });
-  modePick.addEventListener("change", () => setMode(modePick.value));
+  modePick.addEventListener("change", () => {
+    kept.sampleUsed = true;
+    setMode(modePick.value);
+  });
 
+  let knownCount = 0;
+  function showKnown() {
+    knownShown.textContent = kept.known ? text("captureKnownCount", knownCount) : "";
+  }
   async function configure() {
     const answer = await callJson("configure", `${kept.mode}\n${kept.known}`, DoubleReadWindowMs);
     if (answer.error) {
@@ -412,7 +484,8 @@
       showMode();
       return configure();
     }
-    knownShown.textContent = kept.known ? text("captureKnownCount", answer.known) : "";
+    knownCount = answer.known;
+    showKnown();
     drawAll(answer);
   }
 
@@ -511,7 +584,6 @@
 
   load();
   sample.value = kept.sample ?? "";
-  sampleUsed = sample.value.trim() !== "" && kept.mode !== "";
   soundBox.checked = kept.sound !== false;
   idleBox.value = String(kept.idleMs);
   modePick.replaceChildren(new Option(text("captureModeAuto"), ""),
@@ -529,6 +601,7 @@
 
   document.addEventListener("kavrino-language", () => {
     showMode();
+    showKnown();
     for (const option of modePick.options) option.textContent = option.value ? modeWords(option.value) : text("captureModeAuto");
     drawAll({ rows, counts });
     if (bannerKey) showBanner(bannerKey);

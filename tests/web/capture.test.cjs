@@ -39,6 +39,7 @@ async function openCapture({ idleMs = 0 } = {}) {
     await page.click("#CaptureNewClear");
     await page.waitForSelector('#Capture[data-rows="0"]');
   }
+  await page.fill("#CaptureSample", "");
   await page.selectOption("#CaptureModePick", "");
   await page.fill("#CaptureIdle", String(idleMs));
   await page.dispatchEvent("#CaptureIdle", "change");
@@ -226,7 +227,7 @@ test("the idle gap ends a read that has no Enter; both languages say every word"
   const english = await page.evaluate(() => document.getElementById("Capture").innerText);
   assert.match(english, /Enrol a stack of cards/);
   assert.match(english, /1 rows: 1 ok/);
-  assert.doesNotMatch(english, /[\u4e00-\u9fff]/, "no Chinese left on the English panel");
+  assert.deepEqual(english.split("\n").filter((line) => /[\u4e00-\u9fff]/.test(line)), [], "no Chinese left on the English panel");
   assert.doesNotMatch(english, /\bcapture[A-Z_]\w*/, "no text key shown in place of its words");
   await page.click("#LanguageSwitch");
   const chinese = await page.evaluate(() => document.getElementById("Capture").innerText);
