@@ -161,7 +161,8 @@ void AnswerAllRows() {
     out += '}';
 }
 
-std::uint64_t Milliseconds(double at) { return at > 0 ? static_cast<std::uint64_t>(at) : 0; }
+// A number from the page (a time in ms, a row's index), whole and not below 0.
+std::uint64_t WholeNumber(double number) { return number > 0 ? static_cast<std::uint64_t>(number) : 0; }
 
 std::optional<std::uint64_t> NumberAt(std::string_view text) {
     std::uint64_t value = 0;
@@ -226,7 +227,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_capture_configure(double doubleReadWindowMs) {
             return;
         }
     }
-    settings.doubleReadWindowMs = Milliseconds(doubleReadWindowMs);
+    settings.doubleReadWindowMs = WholeNumber(doubleReadWindowMs);
     if (end != std::string_view::npos) settings.known = ReadKnownCards(input.substr(end + 1));
     const std::size_t known = settings.known.size();
     Stack().SetSettings(std::move(settings));
@@ -238,7 +239,7 @@ EMSCRIPTEN_KEEPALIVE void kavrino_capture_configure(double doubleReadWindowMs) {
 // Input: the read as typed, its end taken off. Answers the row it made or
 // the row it was absorbed into.
 EMSCRIPTEN_KEEPALIVE void kavrino_capture_add(double atMs) {
-    const bool added = Stack().Add(State().input, Milliseconds(atMs));
+    const bool added = Stack().Add(State().input, WholeNumber(atMs));
     std::string& out = State().json;
     out = "{";
     AppendKey(out, "absorbed");
@@ -255,13 +256,13 @@ EMSCRIPTEN_KEEPALIVE void kavrino_capture_undo() {
 }
 
 EMSCRIPTEN_KEEPALIVE void kavrino_capture_delete(double index) {
-    Stack().Delete(static_cast<std::size_t>(Milliseconds(index)));
+    Stack().Delete(static_cast<std::size_t>(WholeNumber(index)));
     AnswerAllRows();
 }
 
 // Input: the new read of row `index`, in its place.
 EMSCRIPTEN_KEEPALIVE void kavrino_capture_read_again(double index, double atMs) {
-    Stack().ReadAgain(static_cast<std::size_t>(Milliseconds(index)), State().input, Milliseconds(atMs));
+    Stack().ReadAgain(static_cast<std::size_t>(WholeNumber(index)), State().input, WholeNumber(atMs));
     AnswerAllRows();
 }
 

@@ -387,7 +387,7 @@
     return list;
   }
 
-  const shellQuote = (word) => (/^[A-Za-z0-9_.,:=+\/-]+$/.test(word) ? word : `'${word.replace(/'/g, "'\\''")}'`);
+  const shellQuote = self.KavrinoShellWord;
   let chosenFile = null;
   let layoutsUrl = null;
   function showCommand() {

@@ -166,10 +166,9 @@
     if (chosen) list.push("--people", chosen.name);
     return list;
   }
-  const quoted = (argument) => (/^[\w.,=:/@+-]+$/.test(argument) ? argument : `'${argument.replaceAll("'", "'\\''")}'`);
   function showCommand() {
     const list = argumentsFor(kept.format, Shapes[kept.shape]);
-    command.textContent = ["kavrino-cli", ...list.map(quoted), "--output", `kavrino-cards.${Formats[kept.format].ending}`,
+    command.textContent = ["kavrino-cli", ...list.map(self.KavrinoShellWord), "--output", `kavrino-cards.${Formats[kept.format].ending}`,
       "<", "reads.txt"].join(" ");
   }
   // A header the CLI's list cannot carry: empty, or with its separators in it.

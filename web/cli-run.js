@@ -48,3 +48,6 @@ self.KavrinoRunCli = ({ arguments: argumentList, input, files, onProgress, onPre
     };
     worker.postMessage({ arguments: argumentList ?? [], input: input ?? new Blob(), ...(files ? { files } : {}) });
   });
+
+// A word of a command line shown to the user, quoted for a POSIX shell where it needs it.
+self.KavrinoShellWord = (word) => (/^[A-Za-z0-9_.,:=+\/-]+$/.test(word) ? word : `'${word.replace(/'/g, "'\\''")}'`);
