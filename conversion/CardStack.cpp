@@ -1,5 +1,6 @@
 #include "CardStack.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -77,6 +78,21 @@ bool CardStack::Delete(std::size_t index) {
     if (index == 0 || index > reads_.size()) return false;
     reads_.erase(reads_.begin() + static_cast<std::ptrdiff_t>(index - 1));
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index - 1));
+    Recheck();
+    return true;
+}
+
+bool CardStack::Move(std::size_t from, std::size_t to) {
+    if (from == 0 || to == 0 || from > reads_.size() || to > reads_.size()) return false;
+    const auto rotate = [from, to](auto& rows) {
+        const auto at = [&rows](std::size_t index) { return rows.begin() + static_cast<std::ptrdiff_t>(index - 1); };
+        if (from < to)
+            std::rotate(at(from), at(from) + 1, at(to) + 1);
+        else
+            std::rotate(at(to), at(from), at(from) + 1);
+    };
+    rotate(reads_);
+    rotate(rows_);
     Recheck();
     return true;
 }

@@ -77,6 +77,10 @@ public:
     bool Delete(std::size_t index);
     // Reads row `index` again in its place: its text and time are the new read's.
     bool ReadAgain(std::size_t index, std::string_view text, std::uint64_t atMs);
+    // Moves row `from` to place `to`; the rows between move one place toward
+    // `from`. Cards are paired with people in stack order, so this gives a card
+    // to the person of row `to` and keeps the others in their order.
+    bool Move(std::size_t from, std::size_t to);
 
     // Each row's reads (the first, then its double reads), to keep the stack
     // and to give it back with Restore exactly as it was.

@@ -260,6 +260,12 @@ EMSCRIPTEN_KEEPALIVE void kavrino_capture_delete(double index) {
     AnswerAllRows();
 }
 
+// Row `from` to place `to`: the card given to the person of row `to`.
+EMSCRIPTEN_KEEPALIVE void kavrino_capture_move(double from, double to) {
+    Stack().Move(static_cast<std::size_t>(WholeNumber(from)), static_cast<std::size_t>(WholeNumber(to)));
+    AnswerAllRows();
+}
+
 // Input: the new read of row `index`, in its place.
 EMSCRIPTEN_KEEPALIVE void kavrino_capture_read_again(double index, double atMs) {
     Stack().ReadAgain(static_cast<std::size_t>(WholeNumber(index)), State().input, WholeNumber(atMs));

@@ -148,7 +148,7 @@ async function runBatch(data) {
 // beside the code that writes its export. Message in: { type: "capture", id,
 // call, input, numbers }; out: { type: "capture", id, result } (the
 // binding's answer as text).
-const CaptureCalls = new Set(["configure", "add", "undo", "delete", "read_again", "restore", "reads", "modes",
+const CaptureCalls = new Set(["configure", "add", "undo", "delete", "read_again", "move", "restore", "reads", "modes",
   "mode_ids"]);
 
 async function captureCall({ id, call, input, numbers }) {

@@ -56,6 +56,11 @@
     <button id="CapturePeopleForget" type="button" data-text="capturePeopleForget" hidden></button>
   </div>
   <p id="CapturePairing" aria-live="polite"></p>
+  <div class="row" id="CaptureGiveRow" hidden>
+    <label><span data-text="captureGiveCard"></span> <input id="CaptureGiveCard" type="number" min="1" step="1" inputmode="numeric"></label>
+    <label><span data-text="captureGivePerson"></span> <select id="CaptureGivePerson"></select></label>
+    <button id="CaptureGive" type="button" data-text="captureGive"></button>
+  </div>
   <div id="CapturePairsBox" tabindex="0" role="region" aria-labelledby="CapturePairing"><table id="CapturePairs"></table></div>
 </fieldset>
 <fieldset id="CaptureExporting">
@@ -63,7 +68,21 @@
   <label><span data-text="captureExportShape"></span> <select id="CaptureExportShape"></select></label>
   <label><span data-text="captureExportFormat"></span> <select id="CaptureExportFormat"></select></label>
   <label><input id="CaptureExportHeader" type="checkbox" checked> <span data-text="captureExportHeaderRow"></span></label>
-  <div id="CaptureExportHeaders"></div>
+  <p class="hint" id="CaptureColumnsHint" data-text="captureColumnsHint"></p>
+  <ul id="CaptureColumns" aria-labelledby="CaptureColumnsHint"></ul>
+  <div class="row">
+    <label><span data-text="captureExportName"></span> <input id="CaptureExportName" type="text" maxlength="64" autocomplete="off"></label>
+    <button id="CaptureExportSave" type="button" data-text="captureExportSave"></button>
+    <button id="CaptureExportDelete" type="button" data-text="captureExportDelete" hidden></button>
+    <a id="CaptureExportLink" data-text="captureExportLink" hidden></a>
+    <button id="CaptureExportCopyLink" type="button" data-text="captureExportCopyLink" hidden></button>
+  </div>
+  <div id="CaptureLinkConfirm" role="group" aria-labelledby="CaptureLinkQuestion" hidden>
+    <p id="CaptureLinkQuestion"></p>
+    <button id="CaptureLinkAdd" type="button" data-text="captureLinkAdd"></button>
+    <button id="CaptureLinkCancel" type="button" data-text="captureNewCancel"></button>
+  </div>
+  <p id="CaptureExportSaved" role="status" aria-live="polite"></p>
   <details>
     <summary data-text="batchAdvanced"></summary>
     <div class="command"><code id="CaptureCommand"></code></div>
@@ -551,6 +570,8 @@
 
   // For the export and the pairing (capture-export.js): the stack as it is.
   self.KavrinoCaptureStack = () => ({ rows, mode: kept.mode });
+  // A card given to the person of another row: it takes that row's place.
+  self.KavrinoCaptureMove = (from, to) => change(() => call("move", "", from, to));
   self.KavrinoCaptureReads = async () => {
     await ensureStarted();
     await reads;

@@ -95,6 +95,36 @@ TEST_F(CardStackTest, UndoDeleteAndReadAgainKeepTheOrderAndTheStatusesTrue) {
     EXPECT_FALSE(stack.UndoLast());
 }
 
+// A card read out of turn is moved to its person's place: the rows between
+// shift by one, each keeps its double reads, and "repeats" follows the card.
+TEST_F(CardStackTest, AMovedRowTakesItsPlaceAndTheOthersKeepTheirOrder) {
+    CardStack stack(ReversedHex(), catalog);
+    stack.Add("4F61BC00", 0);
+    stack.Add("4F61BC00", 100);  // absorbed into row 1
+    stack.Add("5061BC00", 2000);
+    stack.Add("5161BC00", 4000);
+    stack.Add("4F61BC00", 6000);
+    ExpectRows(stack, {{"ok", 0, 1}, {"ok"}, {"ok"}, {"duplicate", 1}});
+
+    ASSERT_TRUE(stack.Move(4, 1));  // toward the front: rows 1 to 3 move down one
+    ExpectRows(stack, {{"ok"}, {"duplicate", 1, 1}, {"ok"}, {"ok"}});
+    const auto texts = [&stack] {
+        std::vector<std::string> shown;
+        for (const StackRow& row : stack.Rows()) shown.emplace_back(row.read.text);
+        return shown;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"4F61BC00", "4F61BC00", "5061BC00", "5161BC00"}));
+    ASSERT_TRUE(stack.Move(2, 4));  // toward the end: rows 3 and 4 move up one
+    EXPECT_EQ(texts(), (std::vector<std::string>{"4F61BC00", "5061BC00", "5161BC00", "4F61BC00"}));
+    ExpectRows(stack, {{"ok"}, {"ok"}, {"ok"}, {"duplicate", 1, 1}});
+    ASSERT_TRUE(stack.Move(3, 3));
+    EXPECT_EQ(stack.Reads()[3].size(), 2U);
+
+    EXPECT_FALSE(stack.Move(0, 1));
+    EXPECT_FALSE(stack.Move(1, 5));
+    EXPECT_FALSE(stack.Move(5, 1));
+}
+
 TEST_F(CardStackTest, WithoutAModeTheSameCardInAnotherFormIsADuplicate) {
     CardStack stack(StackSettings{}, catalog);
     stack.Add("0012345678", 0);

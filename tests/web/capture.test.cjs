@@ -39,6 +39,8 @@ async function openCapture({ idleMs = 0 } = {}) {
     await page.click("#CaptureNewClear");
     await page.waitForSelector('#Capture[data-rows="0"]');
   }
+  if (await page.isVisible("#CapturePeopleForget")) await page.click("#CapturePeopleForget");
+  await page.fill("#CapturePeopleText", "");
   await page.fill("#CaptureSample", "");
   await page.selectOption("#CaptureModePick", "");
   await page.fill("#CaptureIdle", String(idleMs));
@@ -277,6 +279,7 @@ test("the export paired with a GBK person list: the xlsx keeps every zero and is
   await page.waitForSelector('#Capture[data-pairing="match"]');
   assert.equal(await page.locator("#CapturePairs tr").count(), 4);
 
+  await page.selectOption("#CaptureExportShape", "wg34");
   await page.selectOption("#CaptureExportFormat", "xlsx");
   const file = await exported(page);
   assert.match(path.basename(file), /\.xlsx$/);
@@ -307,6 +310,85 @@ test("the export paired with a GBK person list: the xlsx keeps every zero and is
   const nativeCsv = runNative(csvArguments, { input: typed.map((read) => `${read}\n`).join(""), folder });
   assert.deepEqual(fs.readFileSync(csv), nativeCsv.stdout);
   assert.equal(fs.readFileSync(csv).subarray(0, 3).toString("hex"), "efbbbf");
+});
+
+// The shown command with the page's file names, as arguments for the native run.
+async function shownArguments(page) {
+  const words = (await page.textContent("#CaptureCommand")).split(" ");
+  return words.slice(1, words.indexOf("--output")).map((word) => word.replace(/^'|'$/g, ""));
+}
+
+const chosenColumns = (page) => page.evaluate(() =>
+  Array.from(document.querySelectorAll('#CaptureColumns li[data-chosen="true"]'), (item) => item.dataset.column));
+
+test("an export of one's own: columns chosen and ordered, a card given to another person, saved, shared by link", async () => {
+  const page = await openCapture();
+  await setModeFromSample(page);
+  const typed = [0x00bc614e, 0x0000162e, 0x00bc6150].map(ReversedHex);
+  for (const read of typed) await readCard(page, read);
+  await rowsDrawn(page, 3);
+
+  // Four people and three cards: the one left without a card is named.
+  const people = Buffer.from("工号,姓名,部门\r\n001,李明,财务\r\n002,张三,人事\r\n003,王五,财务\r\n004,赵六,后勤\r\n");
+  await page.setInputFiles("#CapturePeopleFile", { name: "people.csv", mimeType: "text/csv", buffer: people });
+  await withLastSeen(page, () => page.waitForFunction(() =>
+    /4 人，3 张卡.*004, 赵六/.test(document.getElementById("CapturePairing").textContent)),
+  () => document.getElementById("CapturePairing").textContent);
+  assert.equal(await page.getAttribute("#Capture", "data-pairing"), "differ");
+
+  await page.selectOption("#CaptureExportShape", "wg34");
+  await page.waitForFunction(() => document.querySelectorAll('#CaptureColumns li[data-column="person:部门"]').length === 1);
+  assert.deepEqual(await chosenColumns(page), ["person:工号", "person:姓名", "person:部门", "wg34"]);
+  const item = (column) => `#CaptureColumns li[data-column="${column}"]`;
+  await page.uncheck(`${item("person:部门")} input[type=checkbox]`);
+  await page.uncheck(`${item("wg34")} input[type=checkbox]`);
+  await page.check(`${item("facility_card")} input[type=checkbox]`);
+  await page.click(`${item("facility_card")} .up`);
+  await page.click(`${item("facility_card")} .up`);
+  await page.click(`${item("person:工号")} .down`);
+  assert.deepEqual(await chosenColumns(page), ["facility_card", "person:姓名", "person:工号"]);
+  await page.fill("#CaptureHeader_facility_card", "门禁卡号");
+  assert.equal(await page.inputValue("#CaptureExportShape"), "");
+
+  // The third card belongs to the first person: it takes the first place.
+  await page.fill("#CaptureGiveCard", "3");
+  await page.selectOption("#CaptureGivePerson", "1");
+  await page.click("#CaptureGive");
+  await page.waitForFunction((first) => document.querySelector("#CaptureRows > li")?.dataset.input === first, typed[2]);
+  const reordered = [typed[2], typed[0], typed[1]];
+  assert.deepEqual((await rowsDrawn(page, 3)).map((row) => row.input), reordered);
+
+  await page.selectOption("#CaptureExportFormat", "csv");
+  await page.fill("#CaptureExportName", "门禁模板");
+  await page.click("#CaptureExportSave");
+  await page.waitForFunction(() => document.getElementById("CaptureExportShape").selectedOptions[0]?.text === "门禁模板");
+  const csv = fs.readFileSync(await exported(page));
+  assert.equal(csv.toString(), "门禁卡号,姓名,工号,错误\r\n188:24910,李明,001,\r\n000:05678,张三,002,\r\n188:24912,王五,003,\r\n");
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-capture-own-"));
+  fs.writeFileSync(path.join(folder, "people.csv"), people);
+  const native = runNative(await shownArguments(page), { input: reordered.map((read) => `${read}\n`).join(""), folder });
+  assert.deepEqual(native.stdout, csv, "kavrino-cli writes the same bytes");
+  assert.equal(native.status, 1, "one person has no card");
+
+  // Shared: the link brings the same export back into a browser without it.
+  const link = await page.getAttribute("#CaptureExportLink", "href");
+  await page.click("#CaptureExportDelete");
+  await page.waitForFunction(() => !Array.from(document.getElementById("CaptureExportShape").options).some((option) => option.text === "门禁模板"));
+  await page.goto(link);
+  await page.waitForSelector("#CaptureLinkConfirm:not([hidden])");
+  assert.match(await page.textContent("#CaptureLinkQuestion"), /门禁模板.*门禁卡号, 姓名, 工号/);
+  await page.click("#CaptureLinkAdd");
+  await page.waitForFunction(() => document.getElementById("CaptureExportShape").selectedOptions[0]?.text === "门禁模板");
+  await page.waitForFunction(() => document.querySelectorAll('#CaptureColumns li[data-column="person:部门"]').length === 1);
+  assert.deepEqual(await chosenColumns(page), ["facility_card", "person:姓名", "person:工号"]);
+  assert.equal(await page.inputValue("#CaptureHeader_facility_card"), "门禁卡号");
+  assert.doesNotMatch(page.url(), /#/, "the link is asked once");
+
+  // A link cut short or edited by hand adds nothing and says so.
+  await page.goto(`${link.split("#")[0]}#capture-export=%7B%22name%22%3A%22x%22`);
+  await page.waitForFunction(() => /损坏/.test(document.getElementById("CaptureExportSaved").textContent));
+  assert.equal(await page.isHidden("#CaptureLinkConfirm"), true);
+  await page.selectOption("#CaptureExportShape", "wg34");
 });
 
 test("an axe-core audit of the panel, with rows of every status and the banner up, finds no violations", async () => {
