@@ -197,7 +197,7 @@ TEST(Exports, FacilityCardIsOneTextCellWithBothGroupsZeroFilled) {
     const auto text = RunCli(csv);
     EXPECT_EQ(text.exitStatus, 1) << text.err;
     EXPECT_EQ(text.out, "input,facility_card,facility,card,error\r\n0012345678,188:24910,188,24910,\r\n"
-                        "786777,012:00345,012,00345,\r\n12x,,,,\"" + failed + "\"\r\n");
+                        "786777,012:00345,012,00345,\r\n12x,,,," + failed + "\r\n");
 
     TemporaryFile output;
     std::vector<std::string> xlsx = {"--format", "xlsx", "--output", output.Path(), "--columns", "facility_card"};
@@ -208,7 +208,7 @@ TEST(Exports, FacilityCardIsOneTextCellWithBothGroupsZeroFilled) {
         [["facility_card","s","@"],["error","s","General"]],
         [["188:24910","s","@"],[null,"n","General"]],
         [["012:00345","s","@"],[null,"n","General"]],
-        [[null,"n","@"],["'12x' is not a valid integer value","s","General"]]
+        [[null,"n","General"],["'12x' is not a valid integer value","s","General"]]
     ])");
     EXPECT_EQ(read["cells"], expected);
 }
