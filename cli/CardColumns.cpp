@@ -86,6 +86,7 @@ std::vector<Column> DefaultAutoColumns() {
 
 std::vector<Column> DefaultColumns(bool withReading) {
     std::vector<Column> columns(kAllColumns.begin(), kAllColumns.end());
+    std::erase(columns, Column::FacilityCard);
     if (!withReading) std::erase(columns, Column::Reading);
     return columns;
 }
@@ -94,8 +95,10 @@ ColumnBuilder::ColumnBuilder(std::span<const Column> columns)
     : needWg34_(Contains(columns, Column::Wg34)),
       needHex_(Contains(columns, Column::Hex)),
       needWg26_(Contains(columns, Column::Wg26) || Contains(columns, Column::Facility) ||
-                Contains(columns, Column::Card) || Contains(columns, Column::Wg26Hex)),
+                Contains(columns, Column::Card) || Contains(columns, Column::FacilityCard) ||
+                Contains(columns, Column::Wg26Hex)),
       needWg26Hex_(Contains(columns, Column::Wg26Hex)),
+      needFacilityCard_(Contains(columns, Column::FacilityCard)),
       needFrame26_(Contains(columns, Column::Frame26)),
       needFrame34_(Contains(columns, Column::Frame34)),
       needNote_(Contains(columns, Column::Note)),
@@ -184,6 +187,14 @@ void ColumnBuilder::Build(const CardValue& value, const CardRead& read, CardText
         out.wg26 = wg26;
         out.facility = wg26.substr(0, kFacilityGroupDigits);
         out.card = wg26.substr(std::min(kFacilityGroupDigits, wg26.size()), kCardGroupDigits);
+        if (needFacilityCard_) {
+            out.facilityCard.clear();
+            if (!out.facility.empty() && !out.card.empty()) {
+                out.facilityCard += out.facility;
+                out.facilityCard += kFacilityCardSeparator;
+                out.facilityCard += out.card;
+            }
+        }
         if (needWg26Hex_) {
             ConvertWg26DecimalToHex(fields_);
             out.wg26Hex.clear();

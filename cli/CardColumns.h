@@ -20,14 +20,18 @@
 namespace kavrino::cli {
 
 enum class Column {
-    Input, Reading, Wg34, Hex, Wg26, Facility, Card, Wg26Hex, Frame26, Frame34, Note,
+    Input, Reading, Wg34, Hex, Wg26, Facility, Card, FacilityCard, Wg26Hex, Frame26, Frame34, Note,
     Format, Bits, Fc, Cn, Frame, FrameBin, Parity, Confidence, Fields, Layout, ReadAs, Verdict
 };
 
-// Every column of a card, in the default order.
-inline constexpr std::array kAllColumns = {Column::Input,    Column::Reading, Column::Wg34,    Column::Hex,
-                                           Column::Wg26,     Column::Facility, Column::Card,   Column::Wg26Hex,
-                                           Column::Frame26,  Column::Frame34, Column::Note};
+// Every column of a card, in the default order; the default leaves out
+// reading (one a card) and facility_card (the groups again, in one cell).
+inline constexpr std::array kAllColumns = {Column::Input,   Column::Reading,  Column::Wg34,         Column::Hex,
+                                           Column::Wg26,    Column::Facility, Column::Card,         Column::FacilityCard,
+                                           Column::Wg26Hex, Column::Frame26,  Column::Frame34,      Column::Note};
+
+// Between the groups in facility_card ("188:24910"), as access systems' import templates write a card.
+inline constexpr char kFacilityCardSeparator = ':';
 
 // The columns of a card in a Wiegand format (--from frame, --from fc-cn).
 inline constexpr std::array kFormatColumns = {Column::Format, Column::Bits,     Column::Fc,         Column::Cn,
@@ -56,6 +60,7 @@ enum class ColumnSet { Card, Format, Auto };
         case Column::Wg26: return texts::kColumnWg26;
         case Column::Facility: return texts::kColumnFacility;
         case Column::Card: return texts::kColumnCard;
+        case Column::FacilityCard: return texts::kColumnFacilityCard;
         case Column::Wg26Hex: return texts::kColumnWg26Hex;
         case Column::Frame26: return texts::kColumnFrame26;
         case Column::Frame34: return texts::kColumnFrame34;
@@ -94,6 +99,7 @@ struct CardTexts {
     std::string_view wg26;      // 8 digits: facility group (3) + card group (5)
     std::string_view facility;  // the 3-digit group
     std::string_view card;      // the 5-digit group
+    std::string facilityCard;   // facility:card
     std::string wg26Hex;        // 6 hex digits
     std::string frame26;   // 7 hex digits, parity bits set
     std::string frame34;   // 9 hex digits, parity bits set
@@ -138,6 +144,7 @@ private:
     bool needHex_ = false;
     bool needWg26_ = false;
     bool needWg26Hex_ = false;
+    bool needFacilityCard_ = false;
     bool needFrame26_ = false;
     bool needFrame34_ = false;
     bool needNote_ = false;

@@ -54,6 +54,7 @@ inline constexpr std::string_view kColumnHex = "hex";
 inline constexpr std::string_view kColumnWg26 = "wg26";
 inline constexpr std::string_view kColumnFacility = "facility";
 inline constexpr std::string_view kColumnCard = "card";
+inline constexpr std::string_view kColumnFacilityCard = "facility_card";
 inline constexpr std::string_view kColumnWg26Hex = "wg26_hex";
 inline constexpr std::string_view kColumnFrame26 = "frame26";
 inline constexpr std::string_view kColumnFrame34 = "frame34";
@@ -323,13 +324,15 @@ inline constexpr std::string_view kHelpAllReadings =
     "swapped), each with parity-correct frames; with --from frame, the frame turned each of those ways (bytes "
     "are reversed only in a frame of whole bytes) and read in every format of its length, a group a reading";
 inline constexpr std::string_view kHelpColumns =
-    "Comma-separated columns, in the order wanted: input, reading, wg34, hex, wg26, facility, card, wg26_hex, "
-    "frame26, frame34, note (default: all but reading; reading is added with --all-readings); with --from frame "
+    "Comma-separated columns, in the order wanted: input, reading, wg34, hex, wg26, facility, card, facility_card "
+    "(facility:card in one cell, e.g. 188:24910), wg26_hex, frame26, frame34, note (default: all but reading and "
+    "facility_card; reading is added with --all-readings); with --from frame "
     "or fc-cn also format, bits, fc, cn, frame, frame_bin, parity, confidence, fields (every field as name=value), "
     "layout (the format's layout line) (default: input, format, bits, fc, cn, frame, parity, wg34, wg26, note; "
     "the card columns are empty but in H10301 and H10306 rows); with --from auto also read_as and verdict (the "
     "line's verdict) (default: input, verdict, read_as, format, confidence, fc, cn, frame, parity, frame34, wg34, "
-    "wg26, note)";
+    "wg26, note); with --people also the person list's columns by their header, each once, where named (by "
+    "default all of them, first)";
 inline constexpr std::string_view kHelpFormat =
     "Output: table (aligned, with a header; for a terminal: control characters shown as \\x1B and the like, a "
     "cell longer than {} characters, a note or error longer than {}, shortened in the middle with an ellipsis), "

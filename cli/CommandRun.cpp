@@ -185,7 +185,10 @@ int RunCommandLineRead(const CommandLineRead& read, int inputFd, int outputFd, i
                                                            : DefaultColumns(chosen.allReadings);
     } else {
         std::string error;
-        auto listed = ParseColumnList(chosen.columns, error, columnSet);
+        // With a person list, a name may be one of its columns, known once the list is read.
+        auto listed = ParseColumnList(chosen.columns, error, columnSet,
+                                      chosen.people.empty() ? OtherColumnNames::Refused
+                                                            : OtherColumnNames::LeftForPeople);
         if (!listed) return UsageError(reportFd, error);
         options.columns = std::move(*listed);
         // The candidates of one frame must be told apart.

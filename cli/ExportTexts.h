@@ -37,8 +37,8 @@ inline constexpr std::string_view kHelpOutput =
     "Write to FILE instead of standard output: to a new file beside it, renamed to FILE once complete";
 inline constexpr std::string_view kHelpPeople =
     "A person list to pair with the cards in order (xlsx, or CSV or tab-separated text in UTF-8 or GBK, with a "
-    "header row): each row carries the person's columns before the card's. With --format csv, tsv or xlsx; a "
-    "count that differs is reported and exits 1, the pairs still written";
+    "header row): each row carries the person's columns before the card's, or those --columns names where it names "
+    "them. With --format csv, tsv or xlsx; a count that differs is reported and exits 1, the pairs still written";
 inline constexpr std::string_view kHelpInput =
     "Read the cards from FILE: an xlsx file (its first sheet; see --input-column) or text, one card a line";
 inline constexpr std::string_view kHelpInputColumn =
@@ -60,6 +60,11 @@ inline constexpr std::string_view kUsagePeopleOneRowACard =
     "--wiegand or --layout (which give several rows a card)";
 inline constexpr std::string_view kUsageInputAndCards = "--input and CARD arguments: give the cards one way";
 inline constexpr std::string_view kUsageInputColumnNeedsXlsx = "--input-column applies only to an xlsx --input";
+inline constexpr std::string_view kUsageUnknownColumnWithPeople =
+    "unknown column '{}' in --columns (columns: {}; the person list's: {})";
+inline constexpr std::string_view kUsagePersonColumnTwice = "column '{}' of the person list is given twice in --columns";
+inline constexpr std::string_view kUsageNoCardColumn =
+    "--columns needs at least one card column beside the person list's (columns: {})";
 inline constexpr std::string_view kUsageBadPeople = "--people {}: {}";
 inline constexpr std::string_view kUsageBadInput = "--input {}: {}";
 inline constexpr std::string_view kUsageBadOutput = "--output {}: {}";

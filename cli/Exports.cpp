@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #ifdef _WIN32
 #include <io.h>
@@ -15,7 +16,9 @@
 #include <unistd.h>
 #endif
 
+#include "CliOptions.h"
 #include "CliTexts.h"
+#include "ColumnList.h"
 #include "ExportTexts.h"
 #include "FileText.h"
 #include "Gbk.h"
@@ -54,6 +57,7 @@ bool IsCardNumberColumn(Column column) {
         case Column::Wg26:
         case Column::Facility:
         case Column::Card:
+        case Column::FacilityCard:
         case Column::Wg26Hex:
         case Column::Frame26:
         case Column::Frame34:
@@ -78,12 +82,15 @@ std::optional<std::string> AppendGbkCell(std::string& encoded, std::string_view 
                : fmt::format(fmt::runtime(texts::kErrorNotUtf8), column);
 }
 
+// One cell of a row: a column of the person list (its place in the header) or a card column.
+using RowSlot = std::variant<std::size_t, Column>;
+
 struct ExportSettings {
     OutputFormat format = OutputFormat::Csv;
     TextEncoding encoding = TextEncoding::Utf8;
     bool header = true;
-    std::vector<std::string> headerNames;  // the person list's columns, the card columns, error
-    std::vector<Column> columns;
+    std::vector<RowSlot> slots;            // every cell of a row but error, in order
+    std::vector<std::string> headerNames;  // each slot's, then error's
     const PersonList* people = nullptr;
     bool guardEchoCells = true;
 };
@@ -99,8 +106,7 @@ struct ExportOutcome {
 class ExportFormatter final : public RowFormatter {
 public:
     ExportFormatter(const ExportSettings& settings, ExportOutcome& outcome)
-        : settings_(settings), outcome_(outcome), personColumns_(settings.people ? settings.people->header.size() : 0),
-          sheet_(TextColumns()) {}
+        : settings_(settings), outcome_(outcome), sheet_(TextColumns()) {}
 
     void Begin(std::string& out) override {
         if (settings_.format == OutputFormat::Xlsx) {
@@ -130,16 +136,16 @@ public:
         }
         cells_.clear();
         echo_.clear();
-        if (settings_.people != nullptr)
-            for (const std::string& cell : settings_.people->rows[number - 1]) {
-                cells_.emplace_back(cell);
+        for (const RowSlot& slot : settings_.slots) {
+            if (const auto* person = std::get_if<std::size_t>(&slot)) {
+                // Every row is at least as wide as the header.
+                cells_.emplace_back(settings_.people->rows[number - 1][*person]);
                 echo_.push_back(true);
+            } else {
+                const Column column = std::get<Column>(slot);
+                cells_.push_back(CellText(row, column));
+                echo_.push_back(column == Column::Input);
             }
-        cells_.resize(personColumns_);
-        echo_.resize(personColumns_, true);
-        for (const Column column : settings_.columns) {
-            cells_.push_back(CellText(row, column));
-            echo_.push_back(column == Column::Input);
         }
         if (row.card == nullptr) outcome_.rowFailed = true;
         if (settings_.format == OutputFormat::Xlsx) {
@@ -162,8 +168,11 @@ private:
     [[nodiscard]] char Delimiter() const { return settings_.format == OutputFormat::Tsv ? '\t' : ','; }
 
     [[nodiscard]] std::vector<bool> TextColumns() const {
-        std::vector<bool> text(personColumns_, false);
-        for (const Column column : settings_.columns) text.push_back(IsCardNumberColumn(column));
+        std::vector<bool> text;
+        for (const RowSlot& slot : settings_.slots) {
+            const auto* column = std::get_if<Column>(&slot);
+            text.push_back(column != nullptr && IsCardNumberColumn(*column));
+        }
         text.push_back(false);  // error
         return text;
     }
@@ -232,7 +241,6 @@ private:
 
     const ExportSettings& settings_;
     ExportOutcome& outcome_;
-    std::size_t personColumns_;
     XlsxSheet sheet_;
     std::vector<std::optional<std::string_view>> cells_;
     std::vector<bool> echo_;
@@ -324,6 +332,72 @@ bool PickSheetCards(const XlsxCells& sheet, const BatchOptions& options, std::st
     return true;
 }
 
+// The cells of a row. Without a person list, the card columns. With one,
+// --columns may name its columns too, by their header, among the card
+// columns (a name that is a card column's is that column: a person list's
+// header may share their names); then only those are written, where named.
+// When it names none, all of them come first.
+bool ChooseRowSlots(const std::vector<Column>& cardColumns, const CommandLineRead& read, const PersonList* people,
+                    std::vector<RowSlot>& slots, std::string& error) {
+    if (people == nullptr) {
+        slots.assign(cardColumns.begin(), cardColumns.end());
+        return true;
+    }
+    const ColumnSet allowed = FindOptionValue(FindCliOption(texts::kOptionFrom), read.values.from)->columns;
+    // Each person column named, after how many card columns.
+    std::vector<std::pair<std::size_t, std::size_t>> named;
+    std::size_t cardNames = 0;
+    if (read.Given(texts::kOptionColumns))
+        for (const std::string_view name : ColumnListNames(read.values.columns)) {
+            if (ColumnFromName(name)) {
+                ++cardNames;
+                continue;
+            }
+            const auto column = PersonColumn(*people, name);
+            if (!column) {
+                std::string headers;
+                for (const std::string& header : people->header)
+                    headers += (headers.empty() ? "" : ",") + ShowText(header, ControlCharacters::WrittenOut);
+                error = fmt::format(fmt::runtime(texts::kUsageUnknownColumnWithPeople), name,
+                                    KnownColumnNames(allowed), headers);
+                return false;
+            }
+            if (std::any_of(named.begin(), named.end(), [&](const auto& each) { return each.second == *column; })) {
+                error = fmt::format(fmt::runtime(texts::kUsagePersonColumnTwice), name);
+                return false;
+            }
+            named.emplace_back(cardNames, *column);
+        }
+    if (cardColumns.empty()) {
+        error = fmt::format(fmt::runtime(texts::kUsageNoCardColumn), KnownColumnNames(allowed));
+        return false;
+    }
+    if (named.empty())
+        for (std::size_t column = 0; column < people->header.size(); ++column) named.emplace_back(0, column);
+    auto person = named.begin();
+    for (std::size_t at = 0; at <= cardColumns.size(); ++at) {
+        for (; person != named.end() && person->first == at; ++person) slots.emplace_back(person->second);
+        if (at < cardColumns.size()) slots.emplace_back(cardColumns[at]);
+    }
+    return true;
+}
+
+// The cell --header's `key` names: error or a card column by its name first (the
+// last, where one is written twice), as a person list's header may share
+// their names; else a person column written, by its header.
+std::optional<std::size_t> HeaderKeyCell(const std::vector<RowSlot>& slots, const PersonList& people,
+                                         std::string_view key) {
+    if (key == texts::kColumnError) return slots.size();
+    for (std::size_t i = slots.size(); i-- > 0;)
+        if (const auto* column = std::get_if<Column>(&slots[i]); column != nullptr && ColumnName(*column) == key)
+            return i;
+    if (const auto person = PersonColumn(people, key))
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (const auto* column = std::get_if<std::size_t>(&slots[i]); column != nullptr && *column == *person)
+                return i;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunExportBatch(BatchOptions options, const CommandLineRead& read, int inputFd, int outputFd, int reportFd) {
@@ -392,11 +466,16 @@ int RunExportBatch(BatchOptions options, const CommandLineRead& read, int inputF
                         : values.encoding == texts::kEncodingUtf8Bom ? TextEncoding::Utf8Bom
                                                                       : TextEncoding::Utf8;
     settings.header = !values.noHeader;
-    settings.columns = options.columns;
     settings.people = withPeople ? &people : nullptr;
     settings.guardEchoCells = options.csvEchoCells == CsvEchoCells::FormulaGuarded;
-    settings.headerNames = people.header;
-    for (const Column column : options.columns) settings.headerNames.emplace_back(ColumnName(column));
+    if (std::string error; !ChooseRowSlots(options.columns, read, settings.people, settings.slots, error))
+        return Usage(reportFd, error);
+    for (const RowSlot& slot : settings.slots) {
+        if (const auto* person = std::get_if<std::size_t>(&slot))
+            settings.headerNames.push_back(people.header[*person]);
+        else
+            settings.headerNames.emplace_back(ColumnName(std::get<Column>(slot)));
+    }
     settings.headerNames.emplace_back(texts::kColumnError);
     if (!values.header.empty()) {
         std::vector<std::string> keys = settings.headerNames;
@@ -408,12 +487,7 @@ int RunExportBatch(BatchOptions options, const CommandLineRead& read, int inputF
             if (equals == std::string_view::npos || equals == 0)
                 return Usage(reportFd, fmt::format(fmt::runtime(texts::kUsageBadHeaderItem), item));
             const std::string_view key = item.substr(0, equals);
-            // The card columns first: a person list's header may share their names.
-            std::optional<std::size_t> found;
-            for (std::size_t i = keys.size(); i-- > people.header.size() && !found;)
-                if (keys[i] == key) found = i;
-            for (std::size_t i = 0; i < people.header.size() && !found; ++i)
-                if (keys[i] == key) found = i;
+            const std::optional<std::size_t> found = HeaderKeyCell(settings.slots, people, key);
             if (!found) {
                 std::string known;
                 for (const std::string& each : keys) known += (known.empty() ? "" : ", ") + each;

@@ -98,6 +98,11 @@ std::optional<std::size_t> FastColumnText(Column column, const CardValue& value,
             return kWg26Digits;
         case Column::Facility: WriteDecimal3(FacilityGroup(bits), out); return kFacilityGroupDigits;
         case Column::Card: WriteDecimal5(CardGroup(bits), out); return kCardGroupDigits;
+        case Column::FacilityCard:
+            WriteDecimal3(FacilityGroup(bits), out);
+            out[kFacilityGroupDigits] = kFacilityCardSeparator;
+            WriteDecimal5(CardGroup(bits), out + kFacilityGroupDigits + 1);
+            return kWg26Digits + 1;
         case Column::Wg26Hex: WriteHex(bits & kWg26DataMask, static_cast<int>(kWg26HexDigits), out); return kWg26HexDigits;
         case Column::Frame26:
             WriteHex(CardFrame(H10301Format(), bits & kWg26DataMask), kFrame26HexDigits, out);

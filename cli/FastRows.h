@@ -78,7 +78,7 @@ public:
 
 private:
     // Copied a whole array at a time, so that the copy needs no length.
-    static constexpr std::size_t kPieceBytes = 16;
+    static constexpr std::size_t kPieceBytes = 24;  // the longest key, ,"facility_card":, is 17
     struct Step {
         Column column;
         std::array<char, kPieceBytes> before{};  // what comes before the cell: its key in JSON

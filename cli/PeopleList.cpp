@@ -149,6 +149,12 @@ bool ReadPersonList(std::string_view bytes, PersonList& list, std::string& error
     return true;
 }
 
+std::optional<std::size_t> PersonColumn(const PersonList& list, std::string_view name) {
+    const auto found = std::find(list.header.begin(), list.header.end(), name);
+    if (found == list.header.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - list.header.begin());
+}
+
 std::string PersonWords(const PersonList& list, std::size_t row) {
     std::string words;
     const std::vector<std::string>& cells = list.rows[row];

@@ -5,6 +5,7 @@
 // GBK, or an xlsx file (its first sheet), with a header row.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ struct PersonList {
 // line with a tab is tab-separated, else comma-separated. Returns false with
 // `error` in the user's words when it is none of these.
 bool ReadPersonList(std::string_view bytes, PersonList& list, std::string& error);
+
+// The column headed `name` (the first, where two share it); nullopt when none is.
+[[nodiscard]] std::optional<std::size_t> PersonColumn(const PersonList& list, std::string_view name);
 
 // A person in a report: the first two cells, as a person knows them.
 [[nodiscard]] std::string PersonWords(const PersonList& list, std::size_t row);

@@ -265,6 +265,7 @@ std::optional<std::string_view> CellText(const RowView& row, Column column) {
         case Column::Wg26: return card.wg26;
         case Column::Facility: return card.facility;
         case Column::Card: return card.card;
+        case Column::FacilityCard: return card.facilityCard;
         case Column::Wg26Hex: return card.wg26Hex;
         case Column::Frame26: return card.frame26;
         case Column::Frame34: return card.frame34;

@@ -159,8 +159,19 @@ TEST(ParseColumnList, ReadsNamesInTheGivenOrder) {
     EXPECT_FALSE(ParseColumnList("wg34,WG26", error).has_value());
     EXPECT_EQ(error,
               "unknown column 'WG26' in --columns (columns: "
-              "input,reading,wg34,hex,wg26,facility,card,wg26_hex,frame26,frame34,note)");
+              "input,reading,wg34,hex,wg26,facility,card,facility_card,wg26_hex,frame26,frame34,note)");
     EXPECT_FALSE(ParseColumnList("", error).has_value());
+    EXPECT_EQ(error, "--columns needs at least one column");
+}
+
+TEST(ParseColumnList, LeavesOtherNamesForThePersonList) {
+    std::string error;
+    constexpr auto kLeft = OtherColumnNames::LeftForPeople;
+    EXPECT_EQ(ParseColumnList("工号,wg34,姓名", error, ColumnSet::Card, kLeft), std::vector<Column>{Column::Wg34});
+    EXPECT_EQ(ParseColumnList("工号", error, ColumnSet::Card, kLeft), std::vector<Column>{});
+    // The card columns' own rules still hold.
+    EXPECT_FALSE(ParseColumnList("工号,fc", error, ColumnSet::Card, kLeft).has_value());
+    EXPECT_FALSE(ParseColumnList(",,", error, ColumnSet::Card, kLeft).has_value());
     EXPECT_EQ(error, "--columns needs at least one column");
 }
 

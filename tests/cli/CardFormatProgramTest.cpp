@@ -241,8 +241,8 @@ TEST(CardFormatProgram, JsonLinesAndTheTableShowWhatAFormatHasNot) {
 // H10306's facility x 65536 + card is the WG34 number and H10301's fields
 // the WG26 groups: the card columns are those of --from frame34 / frame26.
 TEST(CardFormatProgram, H10301AndH10306RowsFillTheCardColumns) {
-    const std::vector<std::string> cardColumns = {"--format", "csv", "--columns",
-                                                  "wg34,hex,wg26,facility,card,wg26_hex,frame26,frame34,note"};
+    const std::vector<std::string> cardColumns = {
+        "--format", "csv", "--columns", "wg34,hex,wg26,facility,card,facility_card,wg26_hex,frame26,frame34,note"};
     const auto cardRows = [&](std::vector<std::string> args) {
         args.insert(args.end(), cardColumns.begin(), cardColumns.end());
         const auto result = RunCli(args);

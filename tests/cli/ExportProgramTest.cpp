@@ -188,6 +188,136 @@ TEST(Exports, PeopleArePairedInOrderAndACountThatDiffersIsSaid) {
     EXPECT_EQ(fromXlsx.out.substr(0, fromXlsx.out.find("\r\n")), "工号\t姓名\twg34\terror\tcard\terror");
 }
 
+TEST(Exports, FacilityCardIsOneTextCellWithBothGroupsZeroFilled) {
+    // 786777 is facility 12, card 345.
+    const std::vector<std::string> cards = {"0012345678", "786777", "12x"};
+    const std::string failed = "'12x' is not a valid integer value";
+    std::vector<std::string> csv = {"--format", "csv", "--columns", "input,facility_card,facility,card"};
+    csv.insert(csv.end(), cards.begin(), cards.end());
+    const auto text = RunCli(csv);
+    EXPECT_EQ(text.exitStatus, 1) << text.err;
+    EXPECT_EQ(text.out, "input,facility_card,facility,card,error\r\n0012345678,188:24910,188,24910,\r\n"
+                        "786777,012:00345,012,00345,\r\n12x,,,," + failed + "\r\n");
+
+    TemporaryFile output;
+    std::vector<std::string> xlsx = {"--format", "xlsx", "--output", output.Path(), "--columns", "facility_card"};
+    xlsx.insert(xlsx.end(), cards.begin(), cards.end());
+    EXPECT_EQ(RunCli(xlsx).exitStatus, 1);
+    const auto read = nlohmann::json::parse(RunPython(kReadXlsx, {output.Path()}));
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        [["facility_card","s","@"],["error","s","General"]],
+        [["188:24910","s","@"],[null,"n","General"]],
+        [["012:00345","s","@"],[null,"n","General"]],
+        [[null,"n","General"],["'12x' is not a valid integer value","s","General"]]
+    ])");
+    EXPECT_EQ(read["cells"], expected);
+}
+
+// A person list whose header shares a card column's name, and a cell a
+// spreadsheet would run as a formula.
+const std::string kStaff = "工号,姓名,部门,wg34\n1001,张三,=HR,old1\n1002,李四,IT,old2\n1003,王五,IT,old3\n";
+
+TEST(Exports, PersonColumnsAreWrittenWhereAndOnlyWhereColumnsNamesThem) {
+    TemporaryFile people;
+    people.Write(kStaff);
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"--columns", "工号,wg34,姓名"},
+         "工号,wg34,姓名,error\r\n1001,0012345678,张三,\r\n1002,0000786777,李四,\r\n"},
+        {{"--columns", "facility_card,姓名"}, "facility_card,姓名,error\r\n188:24910,张三,\r\n012:00345,李四,\r\n"},
+        // The formula guard goes with the person's cell, wherever it is.
+        {{"--columns", "部门,card,工号"}, "部门,card,工号,error\r\n'=HR,24910,1001,\r\nIT,00345,1002,\r\n"},
+        {{"--columns", "部门,card", "--csv-raw"}, "部门,card,error\r\n=HR,24910,\r\nIT,00345,\r\n"},
+        // Naming none of the person list's columns keeps them all first.
+        {{"--columns", "wg34"},
+         "工号,姓名,部门,wg34,wg34,error\r\n1001,张三,'=HR,old1,0012345678,\r\n1002,李四,IT,old2,0000786777,\r\n"},
+        {{"--columns", "姓名,wg34,工号", "--header", "姓名=Name,wg34=卡号,error=备注"},
+         "Name,卡号,工号,备注\r\n张三,0012345678,1001,\r\n李四,0000786777,1002,\r\n"},
+        {{"--columns", ",wg34,,姓名,", "--no-header"}, "0012345678,张三,\r\n0000786777,李四,\r\n"},
+    };
+    for (const Case& each : cases) {
+        std::vector<std::string> args = {"--people", people.Path(), "--format", "csv"};
+        args.insert(args.end(), each.options.begin(), each.options.end());
+        args.insert(args.end(), {"0012345678", "786777"});
+        const auto result = RunCli(args);
+        EXPECT_EQ(result.exitStatus, 1) << each.options[1] << result.err;
+        EXPECT_EQ(result.out, each.out) << each.options[1];
+        // The person without a card is named by the list's first two cells, written or not.
+        EXPECT_NE(result.err.find("row 4 (1003, 王五) has no card"), std::string::npos) << result.err;
+    }
+}
+
+TEST(Exports, PersonColumnsChosenInXlsxAreGeneralCellsBesideTextCardCells) {
+    TemporaryFile people;
+    people.Write(kStaff);
+    TemporaryFile output;
+    const auto result = RunCli({"--people", people.Path(), "--format", "xlsx", "--output", output.Path(), "--columns",
+                                "wg34,姓名,facility_card,工号", "--header", "工号=No.", "0012345678", "786777", "3",
+                                "4"});
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_NE(result.err.find("card 4 ('4') has no person"), std::string::npos) << result.err;
+    const auto read = nlohmann::json::parse(RunPython(kReadXlsx, {output.Path()}));
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        [["wg34","s","@"],["姓名","s","General"],["facility_card","s","@"],["No.","s","General"],["error","s","General"]],
+        [["0012345678","s","@"],["张三","s","General"],["188:24910","s","@"],["1001","s","General"],[null,"n","General"]],
+        [["0000786777","s","@"],["李四","s","General"],["012:00345","s","@"],["1002","s","General"],[null,"n","General"]],
+        [["0000000003","s","@"],["王五","s","General"],["000:00003","s","@"],["1003","s","General"],[null,"n","General"]]
+    ])");
+    EXPECT_EQ(read["cells"], expected);
+}
+
+TEST(Exports, GbkChecksOnlyThePersonColumnsWritten) {
+    TemporaryFile people;
+    people.Write("工号,姓名,备注\n1001,张三,€5\n");
+    const auto without = RunCli({"--people", people.Path(), "--format", "csv", "--encoding", "gbk", "--columns",
+                                 "姓名,wg34", "0012345678"});
+    EXPECT_EQ(without.exitStatus, 0) << without.err;
+    EXPECT_EQ(without.out, "\xd0\xd5\xc3\xfb,wg34,error\r\n\xd5\xc5\xc8\xfd,0012345678,\r\n");
+    const auto with = RunCli({"--people", people.Path(), "--format", "csv", "--encoding", "gbk", "--columns",
+                              "wg34,备注,姓名", "0012345678"});
+    EXPECT_EQ(with.exitStatus, 1);
+    EXPECT_EQ(with.out, "wg34,\xb1\xb8\xd7\xa2,\xd0\xd5\xc3\xfb,error\r\n0012345678,,\xd5\xc5\xc8\xfd,\"\xb1\xb8\xd7\xa2 "
+                        "holds U+20AC, which GBK cannot hold (use --encoding utf-8-bom)\"\r\n");
+    EXPECT_NE(with.err.find("row 1: 备注 holds U+20AC"), std::string::npos) << with.err;
+}
+
+TEST(Exports, ColumnsThatNameNoOutputColumnAreUsageErrorsThatWriteNothing) {
+    TemporaryFile people;
+    people.Write(kStaff);
+    const std::string cardColumns =
+        "input,reading,wg34,hex,wg26,facility,card,facility_card,wg26_hex,frame26,frame34,note";
+    struct Case {
+        bool withPeople;
+        std::vector<std::string> options;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {true, {"--columns", "工号,wg34,工号"}, "column '工号' of the person list is given twice in --columns"},
+        {true, {"--columns", "工号,wg34,职位"},
+         "unknown column '职位' in --columns (columns: " + cardColumns + "; the person list's: 工号,姓名,部门,wg34)"},
+        {false, {"--columns", "工号,wg34"}, "unknown column '工号' in --columns (columns: " + cardColumns + ")"},
+        {true, {"--columns", "工号,姓名"}, "--columns needs at least one card column beside the person list's"},
+        {true, {"--columns", "fc,工号"}, "column 'fc' needs --from frame or --from fc-cn"},
+        {true, {"--columns", "工号,wg34", "--header", "姓名=Name"}, "--header: '姓名' is not an output column"},
+    };
+    for (const Case& each : cases) {
+        TemporaryFile output;
+        const std::string outputPath = output.Path() + ".csv";
+        std::vector<std::string> args = {"--format", "csv", "--output", outputPath};
+        if (each.withPeople) args.insert(args.end(), {"--people", people.Path()});
+        args.insert(args.end(), each.options.begin(), each.options.end());
+        args.push_back("0012345678");
+        const auto result = RunCli(args);
+        EXPECT_EQ(result.exitStatus, 2) << each.options[1] << result.err;
+        EXPECT_NE(result.err.find(each.said), std::string::npos) << each.options[1] << ": " << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(Exists(outputPath)) << each.options[1];
+    }
+}
+
 // A sheet as users' own files hold cards: shared and inline strings, numbers
 // with a 0000000000 format, a number Excel shows as 1.23E+18.
 const std::string kMixedSheet = R"(

@@ -11,9 +11,10 @@
 namespace kavrino::cli {
 namespace {
 
-// The window's columns first, then the frames.
+// The window's columns first, then the frames and the groups in one cell.
 constexpr std::array kValueColumns = {Column::Wg34,    Column::Hex,     Column::Wg26,    Column::Facility,
-                                      Column::Card,    Column::Wg26Hex, Column::Frame26, Column::Frame34};
+                                      Column::Card,    Column::Wg26Hex, Column::Frame26, Column::Frame34,
+                                      Column::FacilityCard};
 constexpr std::size_t kWindowColumns = 6;
 
 const CardRead kPlainRead{};

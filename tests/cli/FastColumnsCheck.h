@@ -15,7 +15,7 @@ namespace kavrino::cli {
 class FastColumnsCheck {
 public:
     // The window's columns (wg34, hex, wg26 and its groups, wg26 in hex),
-    // and with `withFrames` the two Wiegand frames too.
+    // and with `withFrames` the two Wiegand frames and facility_card too.
     explicit FastColumnsCheck(bool withFrames);
 
     // True when every value column agrees for `value`; otherwise false, with

@@ -57,6 +57,8 @@ TEST(FastColumns, WriteThePlainArithmeticTexts) {
     EXPECT_EQ(cell(Column::Wg26, card), "16715953");
     EXPECT_EQ(cell(Column::Facility, card), "167");
     EXPECT_EQ(cell(Column::Card, card), "15953");
+    EXPECT_EQ(cell(Column::FacilityCard, card), "167:15953");
+    EXPECT_EQ(cell(Column::FacilityCard, CardValue{0x01800159U, true}), "128:00345");
     EXPECT_EQ(cell(Column::Wg26Hex, card), "A73E51");
     EXPECT_EQ(cell(Column::Wg34, CardValue{0xFFFFFFFFU, true}), "4294967295");
     const CardValue lowOnly{0xA73E51U, false};
@@ -144,8 +146,9 @@ TEST(FastRowWriter, GivesTheFullWayRowsInEveryFormatAndOption) {
     for (const std::string& line : lines) input += line + "\n";
 
     const std::vector<Column> everyColumn = {Column::Input,   Column::Wg34,    Column::Hex,     Column::Wg26,
-                                             Column::Facility, Column::Card,   Column::Wg26Hex, Column::Frame26,
-                                             Column::Frame34,  Column::Note,   Column::Wg34};
+                                             Column::Facility, Column::Card,   Column::FacilityCard,
+                                             Column::Wg26Hex,  Column::Frame26, Column::Frame34, Column::Note,
+                                             Column::Wg34};
     for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Jsonl})
         for (const InputForm form : {InputForm::Wg34, InputForm::Hex, InputForm::Wg26})
             for (const bool reverse : {false, true})

@@ -314,7 +314,7 @@ TEST(Program, UsageErrorsExitWithTwo) {
     }
     EXPECT_EQ(RunCli({"--columns", "wg34,serial"}).err,
               "kavrino-cli: unknown column 'serial' in --columns (columns: "
-              "input,reading,wg34,hex,wg26,facility,card,wg26_hex,frame26,frame34,note)\n"
+              "input,reading,wg34,hex,wg26,facility,card,facility_card,wg26_hex,frame26,frame34,note)\n"
               "Run with --help for more information.\n");
 }
 
