@@ -338,7 +338,7 @@ bool PickSheetCards(const XlsxCells& sheet, const BatchOptions& options, std::st
 // header may share their names); then only those are written, where named.
 // When it names none, all of them come first.
 bool ChooseRowSlots(const std::vector<Column>& cardColumns, const CommandLineRead& read, const PersonList* people,
-                    std::vector<RowSlot>& slots, std::string& error) {
+                    const PersonColumns& personColumns, std::vector<RowSlot>& slots, std::string& error) {
     if (people == nullptr) {
         slots.assign(cardColumns.begin(), cardColumns.end());
         return true;
@@ -346,6 +346,7 @@ bool ChooseRowSlots(const std::vector<Column>& cardColumns, const CommandLineRea
     const ColumnSet allowed = FindOptionValue(FindCliOption(texts::kOptionFrom), read.values.from)->columns;
     // Each person column named, after how many card columns.
     std::vector<std::pair<std::size_t, std::size_t>> named;
+    std::vector<bool> taken(people->header.size());
     std::size_t cardNames = 0;
     if (read.Given(texts::kOptionColumns))
         for (const std::string_view name : ColumnListNames(read.values.columns)) {
@@ -353,7 +354,7 @@ bool ChooseRowSlots(const std::vector<Column>& cardColumns, const CommandLineRea
                 ++cardNames;
                 continue;
             }
-            const auto column = PersonColumn(*people, name);
+            const auto column = personColumns.Find(name);
             if (!column) {
                 std::string headers;
                 for (const std::string& header : people->header)
@@ -362,10 +363,11 @@ bool ChooseRowSlots(const std::vector<Column>& cardColumns, const CommandLineRea
                                     KnownColumnNames(allowed), headers);
                 return false;
             }
-            if (std::any_of(named.begin(), named.end(), [&](const auto& each) { return each.second == *column; })) {
+            if (taken[*column]) {
                 error = fmt::format(fmt::runtime(texts::kUsagePersonColumnTwice), name);
                 return false;
             }
+            taken[*column] = true;
             named.emplace_back(cardNames, *column);
         }
     if (cardColumns.empty()) {
@@ -385,13 +387,13 @@ bool ChooseRowSlots(const std::vector<Column>& cardColumns, const CommandLineRea
 // The cell --header's `key` names: error or a card column by its name first (the
 // last, where one is written twice), as a person list's header may share
 // their names; else a person column written, by its header.
-std::optional<std::size_t> HeaderKeyCell(const std::vector<RowSlot>& slots, const PersonList& people,
+std::optional<std::size_t> HeaderKeyCell(const std::vector<RowSlot>& slots, const PersonColumns& personColumns,
                                          std::string_view key) {
     if (key == texts::kColumnError) return slots.size();
     for (std::size_t i = slots.size(); i-- > 0;)
         if (const auto* column = std::get_if<Column>(&slots[i]); column != nullptr && ColumnName(*column) == key)
             return i;
-    if (const auto person = PersonColumn(people, key))
+    if (const auto person = personColumns.Find(key))
         for (std::size_t i = 0; i < slots.size(); ++i)
             if (const auto* column = std::get_if<std::size_t>(&slots[i]); column != nullptr && *column == *person)
                 return i;
@@ -468,7 +470,9 @@ int RunExportBatch(BatchOptions options, const CommandLineRead& read, int inputF
     settings.header = !values.noHeader;
     settings.people = withPeople ? &people : nullptr;
     settings.guardEchoCells = options.csvEchoCells == CsvEchoCells::FormulaGuarded;
-    if (std::string error; !ChooseRowSlots(options.columns, read, settings.people, settings.slots, error))
+    const PersonColumns personColumns(people);
+    if (std::string error;
+        !ChooseRowSlots(options.columns, read, settings.people, personColumns, settings.slots, error))
         return Usage(reportFd, error);
     for (const RowSlot& slot : settings.slots) {
         if (const auto* person = std::get_if<std::size_t>(&slot))
@@ -487,7 +491,7 @@ int RunExportBatch(BatchOptions options, const CommandLineRead& read, int inputF
             if (equals == std::string_view::npos || equals == 0)
                 return Usage(reportFd, fmt::format(fmt::runtime(texts::kUsageBadHeaderItem), item));
             const std::string_view key = item.substr(0, equals);
-            const std::optional<std::size_t> found = HeaderKeyCell(settings.slots, people, key);
+            const std::optional<std::size_t> found = HeaderKeyCell(settings.slots, personColumns, key);
             if (!found) {
                 std::string known;
                 for (const std::string& each : keys) known += (known.empty() ? "" : ", ") + each;

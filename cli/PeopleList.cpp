@@ -149,10 +149,15 @@ bool ReadPersonList(std::string_view bytes, PersonList& list, std::string& error
     return true;
 }
 
-std::optional<std::size_t> PersonColumn(const PersonList& list, std::string_view name) {
-    const auto found = std::find(list.header.begin(), list.header.end(), name);
-    if (found == list.header.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - list.header.begin());
+PersonColumns::PersonColumns(const PersonList& list) {
+    for (std::size_t column = 0; column < list.header.size(); ++column)
+        byHeader_.emplace(list.header[column], column);  // keeps the first
+}
+
+std::optional<std::size_t> PersonColumns::Find(std::string_view name) const {
+    const auto found = byHeader_.find(name);
+    if (found == byHeader_.end()) return std::nullopt;
+    return found->second;
 }
 
 std::string PersonWords(const PersonList& list, std::size_t row) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kavrino::cli {
@@ -24,8 +25,17 @@ struct PersonList {
 // `error` in the user's words when it is none of these.
 bool ReadPersonList(std::string_view bytes, PersonList& list, std::string& error);
 
-// The column headed `name` (the first, where two share it); nullopt when none is.
-[[nodiscard]] std::optional<std::size_t> PersonColumn(const PersonList& list, std::string_view name);
+// The list's columns by their header: the one headed `name` (the first,
+// where two share it), nullopt when none is. Looks into the list, which
+// must outlive it; built once, as a header may be a hostile file's million cells.
+class PersonColumns {
+public:
+    explicit PersonColumns(const PersonList& list);
+    [[nodiscard]] std::optional<std::size_t> Find(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string_view, std::size_t> byHeader_;
+};
 
 // A person in a report: the first two cells, as a person knows them.
 [[nodiscard]] std::string PersonWords(const PersonList& list, std::size_t row);
