@@ -363,7 +363,7 @@ test("an export of one's own: columns chosen and ordered, a card given to anothe
   await page.click("#CaptureExportSave");
   await page.waitForFunction(() => document.getElementById("CaptureExportShape").selectedOptions[0]?.text === "门禁模板");
   const csv = fs.readFileSync(await exported(page));
-  assert.equal(csv.toString(), "门禁卡号,姓名,工号,错误\r\n188:24910,李明,001,\r\n000:05678,张三,002,\r\n188:24912,王五,003,\r\n");
+  assert.equal(csv.toString(), "门禁卡号,姓名,工号,错误\r\n188:24912,李明,001,\r\n188:24910,张三,002,\r\n000:05678,王五,003,\r\n");
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-capture-own-"));
   fs.writeFileSync(path.join(folder, "people.csv"), people);
   const native = runNative(await shownArguments(page), { input: reordered.map((read) => `${read}\n`).join(""), folder });

@@ -15,10 +15,10 @@ const { PatienceMs, batchEnded, formReady, launch, serveSite, SiteFolder, withLa
 // site's aim is 150 KB (make bench-web reports against it); the batch module
 // still carries fmt's run-time formatting and --learn, and now the exports
 // (xlsx, GBK, person lists) and the capture panel with its card stack
-// (302.5 KB with them, docs/web-speed.md), so what is held here is the size
+// (311.5 KB with them, docs/web-speed.md), so what is held here is the size
 // it has now, against its growing unnoticed.
 const FirstLoadBudgetBytes = 64 * 1024;
-const SiteCeilingBytes = 310 * 1024;
+const SiteCeilingBytes = 320 * 1024;
 
 const gzippedSize = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 
@@ -50,8 +50,9 @@ test("the form and the identify box work from the first load's budget; the whole
     // The form marks kavrino-ready before it asks for the later panels' scripts.
     const fetched = await page.evaluate(() => {
       const ready = performance.getEntriesByName("kavrino-ready")[0].startTime;
-      return ["/", ...performance.getEntriesByType("resource")
-        .filter((entry) => entry.startTime <= ready).map((entry) => new URL(entry.name).pathname)];
+      // A file asked for twice (the icon, by the manifest and the page) is fetched once.
+      return [...new Set(["/", ...performance.getEntriesByType("resource")
+        .filter((entry) => entry.startTime <= ready).map((entry) => new URL(entry.name).pathname)])];
     });
     const sizes = fetched.map((pathname) =>
       [pathname, gzippedSize(path.join(SiteFolder, pathname === "/" ? "index.html" : pathname.slice(1)))]);
