@@ -98,7 +98,9 @@ web-build: web-deps
 	cmake --preset web
 	cmake --build --preset web
 
-web-page: deps
+# Configuring the web preset finds npm (for the page tests' packages), also
+# when only the page is built, as the Windows packages need it.
+web-page: web-deps
 	cmake --preset web
 	cmake --build --preset web --target kavrino_one_file
 

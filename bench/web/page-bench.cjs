@@ -31,6 +31,10 @@ const path = require("node:path");
 const zlib = require("node:zlib");
 const { launch, serveSite, SiteFolder } = require("../../tests/web/page-harness.cjs");
 
+// The one core the native runs are held to (KAVRINO_BENCH_CORE, 0 by
+// default): a quiet one, when others are busy.
+const NativeCore = process.env.KAVRINO_BENCH_CORE ?? "0";
+
 const Rounds = 5;
 const Cards = 1_000_000;
 const BatchRuns = 4;  // the first in a page that has not run the module yet
@@ -122,7 +126,7 @@ async function identify(page, origin) {
 
 function nativeSeconds(cardsFile, outputFile, output) {
   const start = process.hrtime.bigint();
-  const native = spawnSync("taskset", ["-c", "0", process.env.KAVRINO_NATIVE_CLI, ...BatchArguments],
+  const native = spawnSync("taskset", ["-c", NativeCore, process.env.KAVRINO_NATIVE_CLI, ...BatchArguments],
     { stdio: [fs.openSync(cardsFile, "r"), output === "file" ? fs.openSync(outputFile, "w") : "ignore", "pipe"] });
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
   if (native.status !== 0) throw new Error(`native kavrino-cli failed: ${native.stderr}`);
@@ -227,7 +231,7 @@ const ExportCards = 100_000;
 
 function nativeExportSeconds(folder, args) {
   const start = process.hrtime.bigint();
-  const native = spawnSync("taskset", ["-c", "0", process.env.KAVRINO_NATIVE_CLI, ...args],
+  const native = spawnSync("taskset", ["-c", NativeCore, process.env.KAVRINO_NATIVE_CLI, ...args],
     { cwd: folder, stdio: [fs.openSync(path.join(folder, "cards.txt"), "r"), "ignore", "pipe"] });
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
   if (native.status !== 0) throw new Error(`native kavrino-cli failed: ${native.stderr}`);
