@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <charconv>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "ShownText.h"
@@ -71,21 +74,41 @@ std::string XlsxSheet::ColumnLetters(std::size_t column) {
 }
 
 std::size_t XlsxSheet::SharedIndex(std::string_view text) {
-    std::string key(text);
-    const auto [found, added] = sharedIndex_.try_emplace(std::move(key), shared_.size());
-    if (added) shared_.emplace_back(text);
-    return found->second;
+    if (const auto found = sharedIndex_.find(text); found != sharedIndex_.end()) return found->second;
+    sharedIndex_.emplace(std::string(text), shared_.size());
+    shared_.emplace_back(text);
+    return shared_.size() - 1;
 }
 
+namespace {
+
+void AppendDecimal(std::string& out, std::size_t value) {
+    std::array<char, std::numeric_limits<std::size_t>::digits10 + 1> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), end);
+}
+
+}  // namespace
+
+// Written piece by piece: a sheet of 100,000 rows is most of an export's time.
 void XlsxSheet::AddRow(const std::vector<std::optional<std::string_view>>& cells) {
     ++rows_;
-    fmt::format_to(std::back_inserter(sheetRows_), "<row r=\"{}\">", rows_);
+    sheetRows_ += "<row r=\"";
+    AppendDecimal(sheetRows_, rows_);
+    sheetRows_ += "\">";
+    while (columnLetters_.size() < cells.size()) columnLetters_.push_back(ColumnLetters(columnLetters_.size()));
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (!cells[i]) continue;
         ++cellCount_;
         const bool text = i < textColumns_.size() && textColumns_[i];
-        fmt::format_to(std::back_inserter(sheetRows_), "<c r=\"{}{}\"{} t=\"s\"><v>{}</v></c>", ColumnLetters(i),
-                       rows_, text ? kTextStyleAttribute : std::string_view{}, SharedIndex(*cells[i]));
+        sheetRows_ += "<c r=\"";
+        sheetRows_ += columnLetters_[i];
+        AppendDecimal(sheetRows_, rows_);
+        sheetRows_ += '"';
+        if (text) sheetRows_ += kTextStyleAttribute;
+        sheetRows_ += " t=\"s\"><v>";
+        AppendDecimal(sheetRows_, SharedIndex(*cells[i]));
+        sheetRows_ += "</v></c>";
     }
     sheetRows_ += "</row>";
 }

@@ -7,6 +7,7 @@
 // parts are plain text; how they are zipped is ZipArchive's business.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,8 +40,14 @@ private:
     std::string sheetRows_;  // <row> elements
     std::size_t rows_ = 0;
     std::size_t cellCount_ = 0;
+    std::vector<std::string> columnLetters_;  // of the columns seen so far
     std::vector<std::string> shared_;
-    std::unordered_map<std::string, std::size_t> sharedIndex_;
+    // Looked up by a cell's text without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> sharedIndex_;
 };
 
 // The path of the sheet in the parts, for readers and tests.

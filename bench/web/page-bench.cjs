@@ -189,12 +189,19 @@ async function batch(page, origin) {
 
 const CaptureReads = 1000;
 
+// The capture panel starts its card stack when it is first used.
+async function captureStarted(page) {
+  await page.waitForSelector("#CaptureInput");
+  await page.click("#CaptureInput");
+  await page.waitForSelector("#Capture[data-ready]");
+}
+
 async function capture(page, origin) {
   await page.goto(`${origin}/`);
-  await page.waitForSelector("#Capture[data-ready]");
+  await captureStarted(page);
   await page.evaluate(() => localStorage.removeItem("kavrino-capture"));
   await page.reload();
-  await page.waitForSelector("#Capture[data-ready]");
+  await captureStarted(page);
   await page.selectOption("#CaptureModePick", "dec10");
   await page.fill("#CaptureIdle", "0");
   await page.dispatchEvent("#CaptureIdle", "change");
@@ -278,12 +285,11 @@ async function main() {
   try {
     const page = await browser.page();
     page.setDefaultTimeout(0);
-    await startUp(page, site.origin);
-    await sizes(page, site.origin);
-    await identify(page, site.origin);
-    await batch(page, site.origin);
-    await capture(page, site.origin);
-    await exportSpeed(page, site.origin);
+    // KAVRINO_BENCH_ONLY=capture,exportSpeed runs only those.
+    const only = process.env.KAVRINO_BENCH_ONLY?.split(",");
+    for (const [name, run] of Object.entries({ startUp, sizes, identify, batch, capture, exportSpeed })) {
+      if (!only || only.includes(name)) await run(page, site.origin);
+    }
   } finally {
     await browser.close();
     site.close();
