@@ -4,6 +4,9 @@
 
 (() => {
   const form = document.getElementById("Form1");
+  // Set once every script of the page itself has run.
+  let documentLoaded = false;
+  document.addEventListener("DOMContentLoaded", () => { documentLoaded = true; }, { once: true });
   const errorBox = document.getElementById("ErrorBox");
   const errorText = document.getElementById("ErrorBoxText");
   const errorDetails = document.getElementById("ErrorBoxDetails");
@@ -153,6 +156,13 @@
   // identify box work: the first load carries only what those need.
   // data-panels on the form says when they have run (or failed to load).
   function loadLaterScripts() {
+    // The panels use texts.js and identify.js, deferred scripts after this
+    // one: on a slow network the core can be ready before they have run.
+    // (readyState is "interactive" before deferred scripts run, so the event tells.)
+    if (!documentLoaded) {
+      document.addEventListener("DOMContentLoaded", loadLaterScripts, { once: true });
+      return;
+    }
     const later = document.querySelector('meta[name="kavrino-later-scripts"]');
     const names = later ? later.content.split(" ") : [];
     let waiting = names.length;

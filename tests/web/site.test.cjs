@@ -116,6 +116,25 @@ test("opened once, every panel works with the network off: form, identify, own l
   }
 });
 
+// A slow network: the page's own deferred scripts arrive after the core is
+// ready. The later panels use what they define, so they wait for them.
+test("the later panels wait for the page's deferred scripts when those arrive last", async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await page.route("**/identify.js", async (route) => {
+      await page.waitForFunction(() => document.getElementById("Form1")?.dataset.ready === "true", null, { polling: 20 });
+      await route.continue();
+    });
+    await page.goto(`${site.origin}/`);
+    await page.waitForSelector("#Form1[data-panels]");
+    await page.waitForSelector("#Layouts #LayoutText");
+    assert.equal(await page.getAttribute("#Capture", "lang"), "zh-CN");
+  } finally {
+    await browser.close();
+  }
+});
+
 test("installable: chromium reports no installability errors", async () => {
   const browser = await launch();
   try {
