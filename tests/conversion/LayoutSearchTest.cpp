@@ -38,7 +38,7 @@ TEST(LayoutSearchTest, KnownParityIsASchemeOnlyWhenItChecksOtherwise) {
         {"bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:15-25", kFamilySchemes26 + 1},
         {"bits=26 fc=2-9 cn=10-25 odd=26:15-25 even=1:2-13", kFamilySchemes26 + 1},
         // No parity, or another length: none.
-        {"bits=26 fc=2-9 cn=10-25", kFamilySchemes26},
+        {"bits=26 fc=2-9 cn=10-25 skip=1,26", kFamilySchemes26},
         {"bits=34 fc=2-17 cn=18-33 even=1:2-17 odd=34:18-33", kFamilySchemes26},
     };
     for (const Case& test : cases) {
