@@ -1,8 +1,8 @@
 #pragma once
 
 // The learner's ranking of the layouts that read every sample, each with
-// what the samples leave undecided about it. Only the learner's own files
-// include this.
+// what the samples leave undecided about it. Inside the learner: callers
+// outside conversion/ use LayoutLearning.h.
 
 #include <cstddef>
 #include <tuple>

@@ -2,7 +2,8 @@
 
 // The learner's search: the parity schemes of a frame length, the places of
 // the facility and card fields, and the layouts of them that read every
-// sample as printed. Only the learner's own files include this.
+// sample as printed. Inside the learner: callers outside conversion/ use
+// LayoutLearning.h.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-// The learner's words: each {} in a pattern takes the next argument. Only the
-// learner's own files include this.
+// The learner's words: each {} in a pattern takes the next argument. Inside
+// the learner: callers outside conversion/ use LayoutLearning.h.
 
 #include <cstddef>
 #include <cstdint>

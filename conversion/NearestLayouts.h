@@ -1,7 +1,8 @@
 #pragma once
 
 // When no layout reads every sample: the layouts that read the most, each
-// with the first sample it does not. Only the learner's own files include this.
+// with the first sample it does not. Inside the learner: callers outside
+// conversion/ use LayoutLearning.h.
 
 #include <cstddef>
 #include <vector>
