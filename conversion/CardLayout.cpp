@@ -25,8 +25,6 @@ constexpr std::string_view kWordCard = "card";
 
 // A quoted token is cut to this many characters at each end.
 constexpr std::size_t kQuotedTokenEnds = 24;
-constexpr std::size_t kMaxNameLength = 64;
-constexpr std::size_t kMaxLabelLength = 200;
 
 constexpr char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -223,9 +221,10 @@ private:
         if (key == kKeyBits || key == kKeyEven || key == kKeyOdd) return true;
         if (key == kKeyName) {
             if (format_.named) return Fail(QuotedToken(token.text) + ": name= is given twice");
-            if (token.value.empty() || token.value.size() > kMaxNameLength ||
+            if (token.value.empty() || token.value.size() > kMaxLayoutIdLength ||
                 !std::all_of(token.value.begin(), token.value.end(), IsIdCharacter))
-                return Fail(QuotedToken(token.text) + ": a name is 1 to 64 letters, digits, - and _");
+                return Fail(QuotedToken(token.text) + ": a name is 1 to " + std::to_string(kMaxLayoutIdLength) +
+                            " letters, digits, - and _");
             format_.id = token.value;
             format_.named = true;
             return true;
@@ -234,10 +233,11 @@ private:
             if (labelSeen_) return Fail(QuotedToken(token.text) + ": label= is given twice");
             labelSeen_ = true;
             // Characters, as a person counts them: a Chinese one is three bytes.
-            if (ShownSize(token.value, ControlCharacters::Kept, TextMeasure::Characters) > kMaxLabelLength ||
+            if (ShownSize(token.value, ControlCharacters::Kept, TextMeasure::Characters) > kMaxLabelCharacters ||
                 std::any_of(token.value.begin(), token.value.end(),
                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
-                return Fail(QuotedToken(token.text) + ": a label is at most 200 characters, with no control characters");
+                return Fail(QuotedToken(token.text) + ": a label is at most " + std::to_string(kMaxLabelCharacters) +
+                            " characters, with no control characters");
             format_.label = token.value;
             return true;
         }
@@ -264,7 +264,7 @@ private:
 
     bool ReadField(const Token& token) {
         const std::string& name = token.key;
-        const bool nameOk = !name.empty() && IsLetter(name[0]) && name.size() <= kMaxNameLength &&
+        const bool nameOk = !name.empty() && IsLetter(name[0]) && name.size() <= kMaxLayoutIdLength &&
                             std::all_of(name.begin(), name.end(), IsFieldNameCharacter);
         const bool rangeLike = !token.value.empty() && std::all_of(token.value.begin(), token.value.end(), [](char c) {
             return IsDecimalDigit(c) || c == '-';
@@ -423,6 +423,43 @@ bool ReadFormatsText(std::string_view text, std::vector<CardFormat>& formats, st
         formats.push_back(std::move(format));
     }
     return true;
+}
+
+std::string FreeLayoutId(std::string_view name, std::span<const std::string_view> taken) {
+    // Short enough that "layout-" and a count (of at most 16 digits: one a
+    // name taken) still fit in a name.
+    constexpr std::size_t kBaseLength = 40;
+    static_assert(std::string_view("layout-").size() + kBaseLength + 1 + 16 <= kMaxLayoutIdLength);
+    std::string base;
+    bool inRun = false;
+    for (const char c : name) {
+        if (IsIdCharacter(c)) {
+            base += c;
+            inRun = false;
+        } else if (!inRun) {
+            base += '-';
+            inRun = true;
+        }
+    }
+    const std::size_t first = base.find_first_not_of('-');
+    base = first == std::string::npos ? "" : base.substr(first, base.find_last_not_of('-') + 1 - first);
+    base.resize(std::min(base.size(), kBaseLength));
+    if (base.empty()) {
+        base = "layout";
+    } else if (!IsLetter(base.front())) {
+        base.insert(0, "layout-");
+    }
+    const auto lower = [](std::string_view text) {
+        std::string lowered(text);
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(), ToLower);
+        return lowered;
+    };
+    std::unordered_set<std::string> lowerTaken;
+    for (const std::string_view id : taken) lowerTaken.insert(lower(id));
+    for (std::uint64_t count = 1;; ++count) {
+        const std::string id = count == 1 ? base : base + "-" + std::to_string(count);
+        if (FindCardFormat(id) == nullptr && !lowerTaken.contains(lower(id))) return id;
+    }
 }
 
 FormatCatalog::FormatCatalog() : FormatCatalog(std::vector<CardFormat>{}) {}

@@ -30,6 +30,10 @@ inline constexpr std::string_view kCardFieldName = "cn";
 inline constexpr std::size_t kMaxLayoutLength = 4096;
 // A formats file is a few lines a format; a megabyte is far past any real one.
 inline constexpr std::size_t kMaxFormatsFileBytes = std::size_t{1} << 20;
+// name=ID: 1 to this many letters, digits, - and _.
+inline constexpr std::size_t kMaxLayoutIdLength = 64;
+// label="...": at most this many characters, as a person counts them.
+inline constexpr std::size_t kMaxLabelCharacters = 200;
 
 // Reads one layout line. On failure returns false, with `error` naming the
 // token and the reason; `format` is then unspecified.
@@ -48,6 +52,13 @@ bool ParseLayout(std::string_view line, CardFormat& format, std::string& error);
 // alias nor another line's. On failure returns false, with `error` naming the
 // line ("line 3: ...").
 bool ReadFormatsText(std::string_view text, std::vector<CardFormat>& formats, std::string& error);
+
+// A name= for a layout called `name` (what a person calls it, in any
+// script): its letters, digits, - and _, other runs as one -, starting with a
+// letter ("layout-" else), "layout" when nothing is left; then -2, -3, ...
+// until it is neither a built-in format's id or alias nor one of `taken`
+// (compared without case, as formats files compare names).
+[[nodiscard]] std::string FreeLayoutId(std::string_view name, std::span<const std::string_view> taken);
 
 // The formats one run knows: the built-in ones, then the user's own.
 class FormatCatalog {

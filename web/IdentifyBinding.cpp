@@ -504,19 +504,23 @@ EMSCRIPTEN_KEEPALIVE void kavrino_layouts_read_frame() {
     state.json += '}';
 }
 
-// The built-in formats' ids and aliases, which a user's own may not take.
-EMSCRIPTEN_KEEPALIVE void kavrino_layouts_builtin_names() {
-    std::string& out = State().json;
-    out = "[";
-    for (const CardFormat& format : BuiltInFormats()) {
-        if (out.size() > 1) out += ',';
-        AppendJsonString(out, format.id);
-        for (const std::string& alias : format.aliases) {
-            out += ',';
-            AppendJsonString(out, alias);
-        }
-    }
-    out += ']';
+// The text is a name, then the ids taken already, a line each:
+// {"id":the layout id FreeLayoutId makes of them}.
+EMSCRIPTEN_KEEPALIVE void kavrino_layouts_free_id() {
+    IdentifyState& state = State();
+    std::string_view rest = state.layouts;
+    const std::string_view name = TakeLine(rest);
+    std::vector<std::string_view> taken;
+    while (!rest.empty()) taken.push_back(TakeLine(rest));
+    state.json = "{\"ok\":true";
+    AppendMember(state.json, "id", FreeLayoutId(name, taken));
+    state.json += '}';
+}
+
+// The layout language's limits the panel's own checks and form follow.
+EMSCRIPTEN_KEEPALIVE void kavrino_layouts_limits() {
+    State().json = "{\"labelCharacters\":" + std::to_string(kMaxLabelCharacters) +
+                   ",\"frameBits\":" + std::to_string(kMaxFrameBits) + '}';
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kavrino_identify_result() { return State().json.data(); }

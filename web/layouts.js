@@ -10,14 +10,13 @@
   // Enough for every reader of a site; each one is a candidate of every keystroke.
   const MaxSaved = 100;
   const MaxNameLength = 100;
-  const MaxLabelCharacters = 200;
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   const text = (key, ...values) => self.KavrinoText(key, ...values);
 
   let core = null;
   let maxText = 0;
-  let builtInNames = new Set();
+  let limits = { labelCharacters: 0, frameBits: 0 };  // the layout language's, from the core
   let list = [];        // [{ id, name, layout }], in the order saved
   let fileText = "";    // the formats file of `list`
 
@@ -47,23 +46,20 @@
   }
 
   // A name as shown: no control characters, not too long to show nor for a
-  // label= (MaxLabelCharacters, as the layout language counts them).
+  // label= (as many characters as the layout language allows a label).
   function cleanName(name) {
     const characters = Array.from(String(name ?? "").replace(/[\u0000-\u001f\u007f]+/g, " ").trim())
-      .slice(0, Math.min(MaxNameLength, MaxLabelCharacters));
+      .slice(0, Math.min(MaxNameLength, limits.labelCharacters));
     return characters.join("").trim();
   }
 
-  // A formats file's id for a name: its letters, digits, - and _, taken by
-  // no built-in format and no other saved layout.
+  // A formats file's id for a name, as the core makes it: taken by no
+  // built-in format and no other saved layout. Letters with marks or in full
+  // width keep their base letter (NFKD) first.
   function freeId(name, others) {
-    const taken = new Set(others.map((entry) => entry.id.toLowerCase()));
-    const base = name.normalize("NFKD").replace(/[^A-Za-z0-9_-]+/g, "-").replace(/^-+|-+$/g, "").slice(0, 40)
-      .replace(/^(?=[^A-Za-z])/, "layout-") || "layout";
-    for (let count = 1; ; count += 1) {
-      const id = count === 1 ? base : `${base}-${count}`;
-      if (!taken.has(id.toLowerCase()) && !builtInNames.has(id.toLowerCase())) return id;
-    }
+    const folded = String(name).normalize("NFKD").replace(/\n/g, " ");
+    return ask([folded, ...others.map((entry) => entry.id)].join("\n"), () => core._kavrino_layouts_free_id())?.id
+      ?? "layout";
   }
 
   // The formats file of `entries`, each named by its id and labelled with its name.
@@ -134,7 +130,6 @@
   function readInLayout(line, frameText) {
     if (!core) throw notReady();
     const frame = String(frameText ?? "").trim();
-    if (frame.length > 200) return { error: text("frameTooLong") };
     const found = ask(`${oneLine(line)}\n${frame}`, () => core._kavrino_layouts_read_frame());
     if (!found) return { error: text("layoutHuge", line.length, maxText) };
     if (found.ok) return found.reading;
@@ -185,8 +180,7 @@
       const checked = check(entry.layout);
       const name = cleanName(entry.name);
       if (!checked.ok || !name) continue;
-      const idFree = typeof entry.id === "string" && /^[A-Za-z0-9_-]{1,64}$/.test(entry.id)
-        && freeId(entry.id, entries) === entry.id;
+      const idFree = typeof entry.id === "string" && freeId(entry.id, entries) === entry.id;
       entries.push({ id: idFree ? entry.id : freeId(name, entries), name, layout: checked.layout });
     }
     commit(entries, false);
@@ -287,7 +281,7 @@
     made.type = type;
     made.value = value;
     made.autocomplete = "off";
-    if (type === "number") Object.assign(made, { min: 1, max: 64, inputMode: "numeric" });
+    if (type === "number") Object.assign(made, { min: 1, max: limits.frameBits, inputMode: "numeric" });
     if (type === "text") made.spellcheck = false;
     return made;
   }
@@ -365,7 +359,7 @@
   // The first bit no row of the form claims, else the last.
   function freeBit() {
     const form = formValues();
-    const bits = Math.min(64, Math.max(1, Number(form.bits) || 1));
+    const bits = Math.min(limits.frameBits, Math.max(1, Number(form.bits) || 1));
     const claimed = new Set(form.parity.map((bit) => Number(bit.at)));
     for (const field of form.fields) {
       for (let p = Number(field.first); p < Number(field.first) + Number(field.length); p += 1) claimed.add(p);
@@ -630,10 +624,9 @@
   self.KavrinoCoreReady.then((module) => {
     core = module;
     maxText = core._kavrino_layouts_max_text();
-    core._kavrino_layouts_builtin_names();
+    core._kavrino_layouts_limits();
     const at = core._kavrino_identify_result();
-    builtInNames = new Set(JSON.parse(decoder.decode(core.HEAPU8.subarray(at, at + core._kavrino_identify_result_size())))
-      .map((name) => name.toLowerCase()));
+    limits = JSON.parse(decoder.decode(core.HEAPU8.subarray(at, at + core._kavrino_identify_result_size())));
     load();
     drawList();
     update(false);

@@ -165,7 +165,6 @@ self.KavrinoTexts = {
   },
   layoutsNotReady: { zh: "页面还在加载，请稍候。", en: "The page is still loading." },
   layoutGone: { zh: "这个格式已经不在了。", en: "That layout is no longer saved." },
-  frameTooLong: { zh: "太长了：数据帧最多 64 位。", en: "Too long: a frame has at most 64 bits." },
   frameLength: {
     zh: "这个格式的数据帧有 {0} 位：{1} 个16进制数字，或 0b 加 {0} 位。",
     en: "A frame of this layout has {0} bits: {1} hex digits, or 0b and its {0} bits.",

@@ -280,6 +280,39 @@ TEST(CardLayout, ACatalogFindsBuiltInAndOwnFormats) {
     EXPECT_FALSE(catalog.IsOwn(copy));
 }
 
+// The page names a user's layout by what the user calls it; the id must read
+// back as a name= and clash with no built-in format nor another saved one.
+TEST(CardLayout, AFreeLayoutIdIsAValidNameTakenByNoOtherFormat) {
+    const std::string longName(100, 'x');
+    const struct {
+        std::string_view name;
+        std::vector<std::string_view> taken;
+        std::string id;
+    } cases[] = {
+        {"HID 门禁 36", {}, "HID-36"},
+        {"门禁卡", {}, "layout"},
+        {"", {}, "layout"},
+        {"36 bit", {}, "layout-36-bit"},
+        {"-a--b-", {}, "a--b"},
+        {"_site", {}, "layout-_site"},
+        {longName, {}, std::string(40, 'x')},
+        {"HID 36", {"hid-36"}, "HID-36-2"},
+        {"HID 36", {"HID-36", "hid-36-2"}, "HID-36-3"},
+        {"H10301", {}, "H10301-2"},  // a built-in id, any case
+        {"26 bit", {}, "layout-26-bit"},
+        {"26-bit", {}, "layout-26-bit"},  // the alias itself starts with a digit
+        {"Wiegand", {"layout"}, "Wiegand"},
+    };
+    for (const auto& [name, taken, id] : cases) {
+        const std::string made = FreeLayoutId(name, taken);
+        EXPECT_EQ(made, id) << name;
+        CardFormat format;
+        std::string error;
+        EXPECT_TRUE(ParseLayout("name=" + made + " bits=8 cn=1-8", format, error)) << made << ": " << error;
+    }
+    EXPECT_EQ(FreeLayoutId("h10301", {}), "h10301-2");
+}
+
 // Candidates whose checks pass come first, then those that fail, then a
 // layout with neither parity nor fixed bits; within each by confidence, then
 // in table order.
