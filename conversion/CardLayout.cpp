@@ -216,6 +216,9 @@ private:
         return true;
     }
 
+    // The messages below say these numbers as text, which costs the page's first load less than writing them.
+    static_assert(kMaxLayoutIdLength == 64 && kMaxLabelCharacters == 200);
+
     bool ReadToken(const Token& token) {
         const std::string& key = token.key;
         if (key == kKeyBits || key == kKeyEven || key == kKeyOdd) return true;
@@ -223,8 +226,7 @@ private:
             if (format_.named) return Fail(QuotedToken(token.text) + ": name= is given twice");
             if (token.value.empty() || token.value.size() > kMaxLayoutIdLength ||
                 !std::all_of(token.value.begin(), token.value.end(), IsIdCharacter))
-                return Fail(QuotedToken(token.text) + ": a name is 1 to " + std::to_string(kMaxLayoutIdLength) +
-                            " letters, digits, - and _");
+                return Fail(QuotedToken(token.text) + ": a name is 1 to 64 letters, digits, - and _");
             format_.id = token.value;
             format_.named = true;
             return true;
@@ -236,8 +238,7 @@ private:
             if (ShownSize(token.value, ControlCharacters::Kept, TextMeasure::Characters) > kMaxLabelCharacters ||
                 std::any_of(token.value.begin(), token.value.end(),
                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
-                return Fail(QuotedToken(token.text) + ": a label is at most " + std::to_string(kMaxLabelCharacters) +
-                            " characters, with no control characters");
+                return Fail(QuotedToken(token.text) + ": a label is at most 200 characters, with no control characters");
             format_.label = token.value;
             return true;
         }
@@ -430,36 +431,38 @@ std::string FreeLayoutId(std::string_view name, std::span<const std::string_view
     // name taken) still fit in a name.
     constexpr std::size_t kBaseLength = 40;
     static_assert(std::string_view("layout-").size() + kBaseLength + 1 + 16 <= kMaxLayoutIdLength);
-    std::string base;
+    std::string id;
+    std::size_t dashes = 0;  // written once a letter or digit follows: none at either end
     bool inRun = false;
     for (const char c : name) {
-        if (IsIdCharacter(c)) {
-            base += c;
-            inRun = false;
-        } else if (!inRun) {
-            base += '-';
-            inRun = true;
+        if (c == '-' || !IsIdCharacter(c)) {
+            if (c == '-' || !inRun) ++dashes;
+            inRun = c != '-';
+            continue;
         }
+        if (!id.empty()) id.append(dashes, '-');
+        dashes = 0;
+        inRun = false;
+        id += c;
     }
-    const std::size_t first = base.find_first_not_of('-');
-    base = first == std::string::npos ? "" : base.substr(first, base.find_last_not_of('-') + 1 - first);
-    base.resize(std::min(base.size(), kBaseLength));
-    if (base.empty()) {
-        base = "layout";
-    } else if (!IsLetter(base.front())) {
-        base.insert(0, "layout-");
-    }
-    const auto lower = [](std::string_view text) {
-        std::string lowered(text);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(), ToLower);
-        return lowered;
+    id.resize(std::min(id.size(), kBaseLength));
+    if (id.empty() || !IsLetter(id.front())) id.insert(0, id.empty() ? "layout" : "layout-");
+    const std::size_t baseLength = id.size();
+    // A page holds a hundred layouts at most: a scan costs less code than a set.
+    const auto isTaken = [&taken](std::string_view candidate) {
+        for (const std::string_view other : taken)
+            if (other.size() == candidate.size() &&
+                std::equal(other.begin(), other.end(), candidate.begin(),
+                           [](char a, char b) { return ToLower(a) == ToLower(b); }))
+                return true;
+        return FindCardFormat(candidate) != nullptr;
     };
-    std::unordered_set<std::string> lowerTaken;
-    for (const std::string_view id : taken) lowerTaken.insert(lower(id));
-    for (std::uint64_t count = 1;; ++count) {
-        const std::string id = count == 1 ? base : base + "-" + std::to_string(count);
-        if (FindCardFormat(id) == nullptr && !lowerTaken.contains(lower(id))) return id;
+    for (std::uint64_t count = 2; isTaken(id); ++count) {
+        id.resize(baseLength);
+        id += '-';
+        id += std::to_string(count);
     }
+    return id;
 }
 
 FormatCatalog::FormatCatalog() : FormatCatalog(std::vector<CardFormat>{}) {}
