@@ -7,11 +7,12 @@
 // (each of `files` readable by kavrino-cli under its name, as for --people,
 // --input and --formats-file: a Uint8Array, ArrayBuffer or Blob as it is, a
 // string as UTF-8). An xlsx file kavrino-cli writes goes to its standard
-// output, the `output` Blob (which is no terminal). cli-run.js is the page's
-// way in. Messages out: { type: "progress", read, total },
-// { type: "preview", bytes: Blob } (the output's first bytes) and
-// { type: "done", status, output: Blob, outputBytes, reports: Blob,
-// memoryBytes, runMilliseconds }.
+// output (which is no terminal). cli-run.js is the page's way in. Messages
+// out: { type: "progress", read, total }, { type: "output", bytes: Uint8Array }
+// (each write of the output in order, its buffer transferred: the page joins
+// them, KavrinoRunOutput in cli-run.js), { type: "preview", bytes: Blob } (the
+// output's first bytes) and { type: "done", status, outputBytes, reports:
+// Blob, memoryBytes, runMilliseconds }.
 "use strict";
 
 // The one-file page builds this worker with the batch module and its wasm
@@ -48,7 +49,6 @@ async function startRun(input, files) {
     position: 0,  // how far the file has been read
     slice: null,  // the bytes read ahead, handed out from sliceAt on
     sliceAt: 0,
-    output: [],
     outputBytes: 0,
     preview: [],
     previewBytes: 0,
@@ -79,17 +79,21 @@ function readInput(at, length) {
   return taken.length;
 }
 
+// Each write leaves at once, its buffer handed over rather than copied: the
+// worker keeps none of the output, and the page makes it a Blob while the
+// row code goes on (100 MB made a Blob here, after the run, cost more than
+// the row code's own time).
 function writeOutput(bytes) {
-  run.output.push(bytes);
   run.outputBytes += bytes.length;
   if (run.previewBytes < PreviewBytes) {
-    const taken = bytes.subarray(0, PreviewBytes - run.previewBytes);
+    const taken = bytes.slice(0, PreviewBytes - run.previewBytes);
     run.preview.push(taken);
     run.previewBytes += taken.length;
     if (run.previewBytes >= PreviewBytes) {
       postMessage({ type: "preview", bytes: new Blob(run.preview) });
     }
   }
+  postMessage({ type: "output", bytes }, [bytes.buffer]);
 }
 
 function writeReports(bytes) {
@@ -113,10 +117,14 @@ const ready = KavrinoBatch({
 });
 
 async function runBatch(data) {
-  module = await ready;
-  await startRun(data.input ?? new Blob(), data.files);
-  run.position = Math.min(FirstSliceBytes, run.input.size);
-  run.slice = new Uint8Array(await run.input.slice(0, run.position).arrayBuffer());
+  // The first slice is read while a new worker's module may still compile.
+  const input = data.input ?? new Blob();
+  const firstEnd = Math.min(FirstSliceBytes, input.size);
+  const [loaded, firstSlice] = await Promise.all([ready, input.slice(0, firstEnd).arrayBuffer(),
+    startRun(input, data.files)]);
+  module = loaded;
+  run.position = firstEnd;
+  run.slice = new Uint8Array(firstSlice);
   postMessage({ type: "progress", read: run.position, total: run.input.size });
   const encoder = new TextEncoder();
   const joined = encoder.encode(data.arguments.map((argument) => `${argument}\0`).join(""));
@@ -135,7 +143,6 @@ async function runBatch(data) {
   postMessage({
     type: "done",
     status,
-    output: new Blob(run.output),
     outputBytes: run.outputBytes,
     reports: new Blob(run.reports),
     memoryBytes: module.HEAPU8.length,

@@ -14,6 +14,25 @@
 // `signal` aborts it (the worker is stopped where it stands).
 "use strict";
 
+// The worker's messages of one run after another, with each run's output
+// joined: its "output" messages (each write's bytes) become Blob parts as
+// they come, while the row code goes on, and its "done" message gains the
+// whole `output` Blob. Returns null for an "output" message, the message
+// itself for any other.
+self.KavrinoRunOutput = () => {
+  let parts = [];
+  return (data) => {
+    if (data.type === "output") {
+      parts.push(new Blob([data.bytes]));
+      return null;
+    }
+    if (data.type !== "done") return data;
+    const output = new Blob(parts);
+    parts = [];
+    return { ...data, output };
+  };
+};
+
 self.KavrinoRunCli = ({ arguments: argumentList, input, files, onProgress, onPreview, signal } = {}) =>
   new Promise((resolve, reject) => {
     if (signal?.aborted) {
@@ -30,7 +49,10 @@ self.KavrinoRunCli = ({ arguments: argumentList, input, files, onProgress, onPre
       signal?.removeEventListener("abort", stop);
     };
     signal?.addEventListener("abort", stop, { once: true });
-    worker.onmessage = ({ data }) => {
+    const joined = self.KavrinoRunOutput();
+    worker.onmessage = ({ data: sent }) => {
+      const data = joined(sent);
+      if (data === null) return;
       if (data.type === "progress") {
         onProgress?.(data.read, data.total);
       } else if (data.type === "preview") {

@@ -117,9 +117,11 @@
   function startWorker() {
     if (worker) return worker;
     worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
-    worker.addEventListener("message", ({ data }) => {
+    const joined = self.KavrinoRunOutput();
+    worker.addEventListener("message", ({ data: sent }) => {
       workerLoaded = true;
-      if (data.type !== "done") return;
+      const data = joined(sent);
+      if (data?.type !== "done") return;
       if (unwanted > 0) {
         unwanted -= 1;
         return;

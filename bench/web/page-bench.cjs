@@ -154,25 +154,32 @@ async function batch(page, origin) {
   }
 
   await page.goto(`${origin}/`);
-  await page.waitForSelector("#Form1[data-ready]");
+  // The panels' scripts too: the run's output is joined as cli-run.js joins it.
+  await page.waitForSelector("#Form1[data-ready][data-panels]");
   const runs = await page.evaluate(async ({ content, args, count }) => {
     const file = new File([content], "cards.txt", { type: "text/plain" });
     const list = [];
     for (let run = 0; run < count; ++run) {
       const start = performance.now();
       const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+      const joined = self.KavrinoRunOutput();
+      let started = 0;  // the first progress: the worker and its module up, the first slice read
       const done = await new Promise((resolve, reject) => {
-        worker.onmessage = ({ data }) => data.type === "done" && resolve(data);
+        worker.onmessage = ({ data }) => {
+          if (data.type === "progress" && started === 0) started = performance.now() - start;
+          const message = joined(data);
+          if (message?.type === "done") resolve(message);
+        };
         worker.onerror = (event) => reject(new Error(event.message));
         worker.postMessage({ arguments: args, input: file });
       });
-      list.push({ seconds: (performance.now() - start) / 1000, rowCode: done.runMilliseconds / 1000,
-        bytes: done.outputBytes, status: done.status });
+      list.push({ seconds: (performance.now() - start) / 1000, start: started / 1000, rowCode: done.runMilliseconds / 1000,
+        bytes: done.outputBytes, held: done.output.size, status: done.status });
       worker.terminate();
     }
     return list;
   }, { content: input, args: BatchArguments, count: BatchRuns });
-  if (runs.some((run) => run.status !== 0 || run.bytes !== nativeBytes))
+  if (runs.some((run) => run.status !== 0 || run.bytes !== nativeBytes || run.held !== nativeBytes))
     throw new Error(`a batch in the page gave ${JSON.stringify(runs)}, native kavrino-cli ${nativeBytes} bytes`);
   const first = runs[0];
   const later = median(runs.slice(1).map((run) => run.seconds));
@@ -182,6 +189,11 @@ async function batch(page, origin) {
     `${rate(native)} to a file (${rate(nativeToNothing)} to /dev/null)`);
   console.log(`batch: the row code alone in the worker: ${rate(first.rowCode)} on the first run, ` +
     `${rate(laterRowCode)} later (${(laterRowCode / native).toFixed(2)}x native)`);
+  const ms = (seconds) => `${(seconds * 1000).toFixed(0)} ms`;
+  console.log(`batch: a new worker's start (to its first progress: the module, the first slice read): ` +
+    `${ms(first.start)} on the first run, ${ms(median(runs.slice(1).map((run) => run.start)))} later; ` +
+    `the rest after the row code (the output joined in the page): ${ms(first.seconds - first.start - first.rowCode)} ` +
+    `on the first run`);
   console.log(`batch: in the page, a new worker each run: the first run ${rate(first.seconds)} ` +
     `(${(first.seconds / native).toFixed(2)}x native), later runs ${rate(later)} (${(later / native).toFixed(2)}x); ` +
     `aim: within 3x`);

@@ -37,8 +37,12 @@ async function workerRuns(page, runs) {
     const results = [];
     try {
       for (const { args, input, files } of list) {
+        const joined = self.KavrinoRunOutput();
         const done = await new Promise((resolve, reject) => {
-          worker.onmessage = ({ data }) => data.type === "done" && resolve(data);
+          worker.onmessage = ({ data }) => {
+            const message = joined(data);
+            if (message?.type === "done") resolve(message);
+          };
           worker.onerror = (event) => reject(new Error(`the worker failed: ${event.message}`));
           worker.postMessage({ arguments: args, input: new Blob([input]), ...(files ? { files } : {}) });
         });
@@ -119,10 +123,12 @@ test("the worker: runs posted at once run one after another, each with its own f
   ];
   const results = await page.evaluate(async (list) => {
     const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+    const joined = self.KavrinoRunOutput();
     const done = [];
     await new Promise((resolve, reject) => {
-      worker.onmessage = async ({ data }) => {
-        if (data.type !== "done") return;
+      worker.onmessage = async ({ data: sent }) => {
+        const data = joined(sent);
+        if (data?.type !== "done") return;
         done.push({ status: data.status, output: await data.output.text(), reports: await data.reports.text() });
         if (done.length === list.length) resolve();
       };
