@@ -106,14 +106,16 @@ struct ExportOutcome {
 class ExportFormatter final : public RowFormatter {
 public:
     ExportFormatter(const ExportSettings& settings, ExportOutcome& outcome)
-        : settings_(settings), outcome_(outcome), sheet_(TextColumns()) {}
+        : settings_(settings), outcome_(outcome) {
+        if (settings_.format == OutputFormat::Xlsx) sheet_.emplace(TextColumns(), MakeZipDeflater());
+    }
 
     void Begin(std::string& out) override {
         if (settings_.format == OutputFormat::Xlsx) {
             if (settings_.header) {
                 std::vector<std::optional<std::string_view>> cells(settings_.headerNames.begin(),
                                                                    settings_.headerNames.end());
-                sheet_.AddRow(cells);
+                sheet_->AddRow(cells);
             }
             return;
         }
@@ -150,16 +152,21 @@ public:
         if (row.card == nullptr) outcome_.rowFailed = true;
         if (settings_.format == OutputFormat::Xlsx) {
             cells_.push_back(row.card == nullptr ? std::optional(row.error) : std::nullopt);
-            sheet_.AddRow(cells_);
+            sheet_->AddRow(cells_);
             return;
         }
         WriteTextRow(row, number, out);
     }
 
     void End(std::string& out) override {
-        if (settings_.format != OutputFormat::Xlsx) return;
-        const std::unique_ptr<ZipDeflater> deflater = MakeZipDeflater();
-        out += WriteZip(sheet_.Parts(), deflater.get());
+        if (!sheet_) return;
+        std::string file = sheet_->Finish();
+        sheet_.reset();
+        // One large block: handed over rather than copied when nothing is before it.
+        if (out.empty())
+            out.swap(file);
+        else
+            out += file;
     }
 
     [[nodiscard]] bool RowsAreIndependent() const override { return false; }
@@ -241,7 +248,7 @@ private:
 
     const ExportSettings& settings_;
     ExportOutcome& outcome_;
-    XlsxSheet sheet_;
+    std::optional<XlsxSheet> sheet_;  // for xlsx
     std::vector<std::optional<std::string_view>> cells_;
     std::vector<bool> echo_;
 };

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <charconv>
+#include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "ShownText.h"
@@ -27,12 +29,24 @@ bool IsXmlCharacter(char32_t codePoint) {
                                                                           codePoint != 0xFFFF);
 }
 
+// A byte AppendXmlText copies as it is whatever comes next: printable ASCII
+// but the entities' characters and '_' (which may start "_x").
+bool IsPlainXmlByte(char c) {
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '_';
+}
+
 // Text for an XML element: &, < and > as entities; characters XML cannot
 // carry (C0 controls) and a literal "_x" as SpreadsheetML's _xHHHH_ escapes,
 // which Excel reads back as the character.
 void AppendXmlText(std::string& out, std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
+        // Printable ASCII that needs no entity goes as it is, a run at a time.
+        std::size_t plain = at;
+        while (plain < text.size() && IsPlainXmlByte(text[plain])) ++plain;
+        out.append(text, at, plain - at);
+        at = plain;
+        if (at == text.size()) break;
         const Utf8Piece piece = DecodeUtf8At(text, at);
         if (!piece.wellFormed) {
             out += "\xEF\xBF\xBD";
@@ -52,15 +66,152 @@ void AppendXmlText(std::string& out, std::string_view text) {
     }
 }
 
-std::string Part(std::string_view body) {
-    std::string part(kXmlDeclaration);
-    part += body;
-    return part;
+constexpr std::size_t kPieceSize = std::size_t{1} << 16;  // what is deflated at a time
+
+// The parts before the sheet, which are the same in every workbook.
+void WriteLeadingParts(ZipWriter& zip) {
+    const auto part = [&zip](std::string_view name, std::string_view body) {
+        std::string text(kXmlDeclaration);
+        text += body;
+        zip.WriteEntry(name, text);
+    };
+    part("[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/"
+         "vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+         "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+         "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+         "</Types>");
+    part("_rels/.rels", fmt::format("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                                    "relationships\"><Relationship Id=\"rId1\" Type=\"{}/officeDocument\" "
+                                    "Target=\"xl/workbook.xml\"/></Relationships>",
+                                    kRelationshipsNamespace));
+    part("xl/workbook.xml", fmt::format("<workbook xmlns=\"{}\" xmlns:r=\"{}\"><sheets><sheet name=\"{}\" "
+                                        "sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
+                                        kMainNamespace, kRelationshipsNamespace, kSheetName));
+    part("xl/_rels/workbook.xml.rels",
+         fmt::format("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"rId1\" Type=\"{0}/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                     "<Relationship Id=\"rId2\" Type=\"{0}/styles\" Target=\"styles.xml\"/>"
+                     "<Relationship Id=\"rId3\" Type=\"{0}/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                     "</Relationships>",
+                     kRelationshipsNamespace));
 }
+
+std::string StylesPart() {
+    std::string text(kXmlDeclaration);
+    fmt::format_to(std::back_inserter(text),
+                   "<styleSheet xmlns=\"{}\">"
+                   "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+                   "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+                   "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+                   "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+                   "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+                   "</cellStyleXfs>"
+                   "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                   "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                   "applyNumberFormat=\"1\"/></cellXfs>"
+                   "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+                   "</styleSheet>",
+                   kMainNamespace);
+    return text;
+}
+
+constexpr std::size_t kMostDigits = std::numeric_limits<std::size_t>::digits10 + 1;
+
+char* Put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* PutDecimal(char* at, std::size_t value) {
+    return std::to_chars(at, at + kMostDigits, value).ptr;
+}
+
+constexpr std::string_view kRowStart = "<row r=\"";
+constexpr std::string_view kRowStartEnd = "\">";
+constexpr std::string_view kRowEnd = "</row>";
+constexpr std::string_view kCellStart = "<c r=\"";
+constexpr std::string_view kCellReferenceEnd = "\"";
+constexpr std::string_view kCellShared = " t=\"s\"><v>";
+constexpr std::string_view kCellEnd = "</v></c>";
 
 }  // namespace
 
-XlsxSheet::XlsxSheet(std::vector<bool> textColumns) : textColumns_(std::move(textColumns)) {}
+std::uint32_t SharedStrings::Hash(std::string_view text) {
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 16U >> 16U));  // both halves, where size_t has two
+}
+
+std::string_view SharedStrings::Text(std::size_t number) const {
+    const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
+    return std::string_view(texts_).substr(begin, ends_[number] - begin);
+}
+
+void SharedStrings::Prefetch(std::uint32_t hash) const {
+#if defined(__GNUC__) || defined(__clang__)
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+#else
+    static_cast<void>(hash);
+#endif
+}
+
+std::size_t SharedStrings::Number(std::string_view text, std::uint32_t hash) {
+    // Three quarters: a smaller table waits less on memory than the shorter probes of a half full one save.
+    if ((Count() + 1) * 4 > slots_.size() * 3) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.numberAfter == 0) {
+            // The shared strings part holds every text, and a part of an xlsx file less than 4 GiB.
+            constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
+            if (Count() >= kMost - 1 || text.size() > kMost - texts_.size())
+                throw std::length_error("the sheet's texts are more than an xlsx file holds");
+            texts_ += text;
+            ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
+            slot = {static_cast<std::uint32_t>(Count()), hash};
+            return Count() - 1;
+        }
+        if (slot.hash == hash && Text(slot.numberAfter - 1) == text) return slot.numberAfter - 1;
+    }
+}
+
+void SharedStrings::Grow() {
+    constexpr std::size_t kFirstSlots = 1024;
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max(kFirstSlots, slots_.size() * 2)));
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.numberAfter == 0) continue;
+        std::size_t at = slot.hash & mask;
+        while (slots_[at].numberAfter != 0) at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+}
+
+XlsxSheet::XlsxSheet(std::vector<bool> textColumns, std::unique_ptr<ZipDeflater> deflater)
+    : textColumns_(std::move(textColumns)), zip_(std::move(deflater)) {
+    WriteLeadingParts(zip_);
+    zip_.StartEntry(kXlsxSheetPart);
+    pending_.reserve(kPieceSize + kPieceSize / 4);
+    pending_ = kXmlDeclaration;
+    fmt::format_to(std::back_inserter(pending_), "<worksheet xmlns=\"{}\" xmlns:r=\"{}\">", kMainNamespace,
+                   kRelationshipsNamespace);
+    std::string cols;
+    for (std::size_t i = 0; i < textColumns_.size(); ++i)
+        if (textColumns_[i])
+            fmt::format_to(std::back_inserter(cols),
+                           "<col min=\"{0}\" max=\"{0}\" width=\"{1}\" style=\"{2}\" customWidth=\"1\"/>", i + 1,
+                           kCardColumnWidth, kTextStyle);
+    if (!cols.empty()) pending_ += "<cols>" + cols + "</cols>";
+    pending_ += "<sheetData>";
+}
 
 std::string XlsxSheet::ColumnLetters(std::size_t column) {
     std::string letters;
@@ -73,121 +224,77 @@ std::string XlsxSheet::ColumnLetters(std::size_t column) {
     return letters;
 }
 
-std::size_t XlsxSheet::SharedIndex(std::string_view text) {
-    if (const auto found = sharedIndex_.find(text); found != sharedIndex_.end()) return found->second;
-    sharedIndex_.emplace(std::string(text), shared_.size());
-    shared_.emplace_back(text);
-    return shared_.size() - 1;
+void XlsxSheet::WriteIfFull() {
+    if (pending_.size() < kPieceSize) return;
+    zip_.Write(pending_);
+    pending_.clear();
 }
 
-namespace {
-
-void AppendDecimal(std::string& out, std::size_t value) {
-    std::array<char, std::numeric_limits<std::size_t>::digits10 + 1> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out.append(digits.data(), end);
-}
-
-}  // namespace
-
-// Written piece by piece: a sheet of 100,000 rows is most of an export's time.
+// Written straight into room made for the row's longest form: a sheet of
+// 100,000 rows is most of an export's time.
 void XlsxSheet::AddRow(const std::vector<std::optional<std::string_view>>& cells) {
     ++rows_;
-    sheetRows_ += "<row r=\"";
-    AppendDecimal(sheetRows_, rows_);
-    sheetRows_ += "\">";
     while (columnLetters_.size() < cells.size()) columnLetters_.push_back(ColumnLetters(columnLetters_.size()));
+    rowHashes_.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i]) continue;
+        rowHashes_[i] = SharedStrings::Hash(*cells[i]);
+        shared_.Prefetch(rowHashes_[i]);
+    }
+    const std::size_t longestLetters = columnLetters_.empty() ? 0 : columnLetters_.back().size();
+    const std::size_t cellRoom = kCellStart.size() + longestLetters + kMostDigits +
+                                 kCellReferenceEnd.size() + kTextStyleAttribute.size() + kCellShared.size() +
+                                 kMostDigits + kCellEnd.size();
+    const std::size_t start = pending_.size();
+    pending_.resize(start + kRowStart.size() + kMostDigits + kRowStartEnd.size() + cells.size() * cellRoom +
+                    kRowEnd.size());
+    char* at = pending_.data() + start;
+    at = Put(at, kRowStart);
+    char* const rowNumber = at;
+    at = PutDecimal(at, rows_);
+    const std::string_view row(rowNumber, static_cast<std::size_t>(at - rowNumber));
+    at = Put(at, kRowStartEnd);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (!cells[i]) continue;
         ++cellCount_;
-        const bool text = i < textColumns_.size() && textColumns_[i];
-        sheetRows_ += "<c r=\"";
-        sheetRows_ += columnLetters_[i];
-        AppendDecimal(sheetRows_, rows_);
-        sheetRows_ += '"';
-        if (text) sheetRows_ += kTextStyleAttribute;
-        sheetRows_ += " t=\"s\"><v>";
-        AppendDecimal(sheetRows_, SharedIndex(*cells[i]));
-        sheetRows_ += "</v></c>";
+        at = Put(at, kCellStart);
+        at = Put(at, columnLetters_[i]);
+        at = Put(at, row);
+        at = Put(at, kCellReferenceEnd);
+        if (i < textColumns_.size() && textColumns_[i]) at = Put(at, kTextStyleAttribute);
+        at = Put(at, kCellShared);
+        at = PutDecimal(at, shared_.Number(*cells[i], rowHashes_[i]));
+        at = Put(at, kCellEnd);
     }
-    sheetRows_ += "</row>";
+    at = Put(at, kRowEnd);
+    pending_.resize(static_cast<std::size_t>(at - pending_.data()));
+    WriteIfFull();
 }
 
-std::vector<ZipEntry> XlsxSheet::Parts() const {
-    std::vector<ZipEntry> parts;
-    parts.push_back({"[Content_Types].xml",
-                     Part("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                          "<Default Extension=\"rels\" ContentType=\"application/"
-                          "vnd.openxmlformats-package.relationships+xml\"/>"
-                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                          "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-                          "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                          "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
-                          "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                          "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
-                          "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                          "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
-                          "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
-                          "</Types>")});
-    parts.push_back({"_rels/.rels",
-                     Part(fmt::format("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                                      "relationships\"><Relationship Id=\"rId1\" Type=\"{}/officeDocument\" "
-                                      "Target=\"xl/workbook.xml\"/></Relationships>",
-                                      kRelationshipsNamespace))});
-    parts.push_back({"xl/workbook.xml",
-                     Part(fmt::format("<workbook xmlns=\"{}\" xmlns:r=\"{}\"><sheets><sheet name=\"{}\" "
-                                      "sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
-                                      kMainNamespace, kRelationshipsNamespace, kSheetName))});
-    parts.push_back(
-        {"xl/_rels/workbook.xml.rels",
-         Part(fmt::format("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                          "<Relationship Id=\"rId1\" Type=\"{0}/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                          "<Relationship Id=\"rId2\" Type=\"{0}/styles\" Target=\"styles.xml\"/>"
-                          "<Relationship Id=\"rId3\" Type=\"{0}/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                          "</Relationships>",
-                          kRelationshipsNamespace))});
+std::string XlsxSheet::Finish() {
+    pending_ += "</sheetData></worksheet>";
+    zip_.Write(pending_);
+    zip_.FinishEntry();
+    zip_.WriteEntry("xl/styles.xml", StylesPart());
 
-    std::string sheet = fmt::format("<worksheet xmlns=\"{}\" xmlns:r=\"{}\">", kMainNamespace, kRelationshipsNamespace);
-    std::string cols;
-    for (std::size_t i = 0; i < textColumns_.size(); ++i)
-        if (textColumns_[i])
-            fmt::format_to(std::back_inserter(cols),
-                           "<col min=\"{0}\" max=\"{0}\" width=\"{1}\" style=\"{2}\" customWidth=\"1\"/>", i + 1,
-                           kCardColumnWidth, kTextStyle);
-    if (!cols.empty()) sheet += "<cols>" + cols + "</cols>";
-    sheet += "<sheetData>";
-    sheet += sheetRows_;
-    sheet += "</sheetData></worksheet>";
-    parts.push_back({std::string(kXlsxSheetPart), Part(sheet)});
-
-    parts.push_back(
-        {"xl/styles.xml",
-         Part(fmt::format("<styleSheet xmlns=\"{}\">"
-                          "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-                          "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-                          "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-                          "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-                          "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
-                          "</cellStyleXfs>"
-                          "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-                          "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
-                          "applyNumberFormat=\"1\"/></cellXfs>"
-                          "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-                          "</styleSheet>",
-                          kMainNamespace))});
-
-    std::string strings =
-        fmt::format("<sst xmlns=\"{}\" count=\"{}\" uniqueCount=\"{}\">", kMainNamespace, cellCount_, shared_.size());
-    for (const std::string& text : shared_) {
+    zip_.StartEntry("xl/sharedStrings.xml");
+    pending_ = kXmlDeclaration;
+    fmt::format_to(std::back_inserter(pending_), "<sst xmlns=\"{}\" count=\"{}\" uniqueCount=\"{}\">",
+                   kMainNamespace, cellCount_, shared_.Count());
+    for (std::size_t number = 0; number < shared_.Count(); ++number) {
+        const std::string_view text = shared_.Text(number);
         const bool blankAtEnds = !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' ||
-                                                   text.back() == '\t' || text.find('\n') != std::string::npos);
-        strings += blankAtEnds ? "<si><t xml:space=\"preserve\">" : "<si><t>";
-        AppendXmlText(strings, text);
-        strings += "</t></si>";
+                                                   text.back() == '\t' || text.find('\n') != std::string_view::npos);
+        pending_ += blankAtEnds ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+        AppendXmlText(pending_, text);
+        pending_ += "</t></si>";
+        WriteIfFull();
     }
-    strings += "</sst>";
-    parts.push_back({"xl/sharedStrings.xml", Part(strings)});
-    return parts;
+    pending_ += "</sst>";
+    zip_.Write(pending_);
+    zip_.FinishEntry();
+    pending_.clear();
+    return zip_.Finish();
 }
 
 }  // namespace kavrino::cli

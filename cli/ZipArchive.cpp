@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace kavrino::cli {
 namespace {
@@ -15,6 +16,9 @@ constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflated = 8;
 constexpr std::uint16_t kDosTime = 0;                           // 00:00:00
 constexpr std::uint16_t kDosDate = (0U << 9U) | (1U << 5U) | 1U;  // 1980-01-01, the format's first day
+constexpr std::size_t kSignatureSize = 4;
+// The fields both headers share, from "version needed" to the extra field's length.
+constexpr std::size_t kCommonFieldsSize = 26;
 
 void Put16(std::string& out, std::uint16_t value) {
     out += static_cast<char>(value & 0xFFU);
@@ -33,7 +37,7 @@ std::uint32_t Fits32(std::size_t value) {
 
 }  // namespace
 
-std::uint32_t Crc32(std::string_view data) {
+std::uint32_t Crc32(std::string_view data, std::uint32_t crc) {
     static const auto table = [] {
         std::array<std::uint32_t, 256> made{};
         for (std::uint32_t i = 0; i < made.size(); ++i) {
@@ -43,63 +47,82 @@ std::uint32_t Crc32(std::string_view data) {
         }
         return made;
     }();
-    std::uint32_t crc = 0xFFFFFFFFU;
+    crc ^= 0xFFFFFFFFU;
     for (const char c : data) crc = table[(crc ^ static_cast<unsigned char>(c)) & 0xFFU] ^ (crc >> 8U);
     return crc ^ 0xFFFFFFFFU;
 }
 
-std::string WriteZip(const std::vector<ZipEntry>& entries, ZipDeflater* deflater) {
-    std::string archive;
-    std::string directory;
-    for (const ZipEntry& entry : entries) {
-        std::string deflated;
-        const bool deflate = deflater != nullptr;
-        if (deflate) deflated = deflater->Deflate(entry.data);
-        const std::string_view stored = deflate ? std::string_view(deflated) : std::string_view(entry.data);
-        const std::uint16_t method = deflate ? kMethodDeflated : kMethodStored;
-        const std::uint32_t crc = Crc32(entry.data);
-        const std::uint32_t offset = Fits32(archive.size());
-        const auto nameLength = static_cast<std::uint16_t>(entry.name.size());
-        // The fields both headers share, from "version needed" to the name's length.
-        std::string common;
-        Put16(common, kVersionNeeded);
-        Put16(common, 0);  // no flags
-        Put16(common, method);
-        Put16(common, kDosTime);
-        Put16(common, kDosDate);
-        Put32(common, crc);
-        Put32(common, Fits32(stored.size()));
-        Put32(common, Fits32(entry.data.size()));
-        Put16(common, nameLength);
-        Put16(common, 0);  // no extra field
+ZipWriter::ZipWriter(std::unique_ptr<ZipDeflater> deflater) : deflater_(std::move(deflater)) {}
 
-        Put32(archive, kLocalHeaderSignature);
-        archive += common;
-        archive += entry.name;
-        archive += stored;
+// The local header goes first with its sizes left open; FinishEntry fills
+// them in once the entry's bytes are all there.
+void ZipWriter::StartEntry(std::string_view name) {
+    if (entries_ == std::numeric_limits<std::uint16_t>::max())
+        throw std::length_error("an xlsx file holds at most 65,535 parts");
+    headerOffset_ = archive_.size();
+    name_ = name;
+    crc_ = 0;
+    size_ = 0;
+    Put32(archive_, kLocalHeaderSignature);
+    archive_.append(kCommonFieldsSize, '\0');
+    archive_ += name_;
+}
 
-        Put32(directory, kCentralHeaderSignature);
-        Put16(directory, kVersionNeeded);  // made by: MS-DOS attributes, 2.0
-        directory += common;
-        Put16(directory, 0);  // no comment
-        Put16(directory, 0);  // disk 0
-        Put16(directory, 0);  // internal attributes
-        Put32(directory, 0);  // external attributes
-        Put32(directory, offset);
-        directory += entry.name;
-    }
-    const std::uint32_t directoryOffset = Fits32(archive.size());
-    archive += directory;
-    Put32(archive, kEndSignature);
-    Put16(archive, 0);
-    Put16(archive, 0);
-    const auto count = static_cast<std::uint16_t>(entries.size());
-    Put16(archive, count);
-    Put16(archive, count);
-    Put32(archive, Fits32(directory.size()));
-    Put32(archive, directoryOffset);
-    Put16(archive, 0);  // no comment
-    return archive;
+void ZipWriter::Write(std::string_view data) {
+    crc_ = deflater_ ? deflater_->ContinueCrc32(crc_, data) : Crc32(data, crc_);
+    size_ += data.size();
+    if (deflater_)
+        deflater_->Add(data, archive_);
+    else
+        archive_ += data;
+}
+
+void ZipWriter::FinishEntry() {
+    if (deflater_) deflater_->Finish(archive_);
+    const std::size_t dataOffset = headerOffset_ + kSignatureSize + kCommonFieldsSize + name_.size();
+    std::string common;
+    Put16(common, kVersionNeeded);
+    Put16(common, 0);  // no flags
+    Put16(common, deflater_ ? kMethodDeflated : kMethodStored);
+    Put16(common, kDosTime);
+    Put16(common, kDosDate);
+    Put32(common, crc_);
+    Put32(common, Fits32(archive_.size() - dataOffset));
+    Put32(common, Fits32(size_));
+    Put16(common, static_cast<std::uint16_t>(name_.size()));
+    Put16(common, 0);  // no extra field
+    archive_.replace(headerOffset_ + kSignatureSize, kCommonFieldsSize, common);
+
+    Put32(directory_, kCentralHeaderSignature);
+    Put16(directory_, kVersionNeeded);  // made by: MS-DOS attributes, 2.0
+    directory_ += common;
+    Put16(directory_, 0);  // no comment
+    Put16(directory_, 0);  // disk 0
+    Put16(directory_, 0);  // internal attributes
+    Put32(directory_, 0);  // external attributes
+    Put32(directory_, Fits32(headerOffset_));
+    directory_ += name_;
+    ++entries_;
+}
+
+void ZipWriter::WriteEntry(std::string_view name, std::string_view data) {
+    StartEntry(name);
+    Write(data);
+    FinishEntry();
+}
+
+std::string ZipWriter::Finish() {
+    const std::uint32_t directoryOffset = Fits32(archive_.size());
+    archive_ += directory_;
+    Put32(archive_, kEndSignature);
+    Put16(archive_, 0);
+    Put16(archive_, 0);
+    Put16(archive_, entries_);
+    Put16(archive_, entries_);
+    Put32(archive_, Fits32(directory_.size()));
+    Put32(archive_, directoryOffset);
+    Put16(archive_, 0);  // no comment
+    return std::move(archive_);
 }
 
 }  // namespace kavrino::cli

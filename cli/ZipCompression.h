@@ -1,8 +1,10 @@
 #pragma once
 
-// How this build compresses and inflates the zip entries of xlsx files: with
-// zlib natively and on Windows (ZlibDeflate.cpp); on the page, which has no
-// zlib, stored entries and an inflate of its own (StoredZip.cpp).
+// How this build compresses and inflates the zip entries of xlsx files:
+// natively zlib inflates, and deflates on Windows, while the Linux build
+// deflates with ISA-L, which is much faster (ZlibDeflate.cpp, IsalDeflate.cpp);
+// on the page, which has neither, stored entries and an inflate of its own
+// (StoredZip.cpp).
 
 #include <cstddef>
 #include <memory>
@@ -15,6 +17,11 @@ namespace kavrino::cli {
 
 // The deflater the xlsx files are written with; null where entries are stored.
 [[nodiscard]] std::unique_ptr<ZipDeflater> MakeZipDeflater();
+
+// Natively, each library's deflater by name, for the tests to hold them to
+// one another; ISA-L's only where KAVRINO_DEFLATE_WITH_ISAL is defined.
+[[nodiscard]] std::unique_ptr<ZipDeflater> MakeZlibDeflater();
+[[nodiscard]] std::unique_ptr<ZipDeflater> MakeIsalDeflater();
 
 // Inflates raw deflate `data` into `out`. Returns false with `error` set when
 // the data is broken, or when it would inflate to more than `maxBytes`.

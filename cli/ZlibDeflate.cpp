@@ -11,9 +11,13 @@ namespace {
 
 constexpr int kRawDeflateWindowBits = -15;  // negative: no zlib header, as zip holds it
 constexpr int kMemoryLevel = 8;             // zlib's default
+// A sheet of 100,000 cards deflates about three times as fast as at zlib's
+// default level, into a file about a third larger.
+constexpr int kDeflateLevel = Z_BEST_SPEED;
 constexpr std::size_t kInflateChunk = std::size_t{1} << 16;
+constexpr std::size_t kDeflateChunk = std::size_t{1} << 16;
 
-// zlib counts in uInt; the parts of a sheet stay far below it.
+// zlib counts in uInt; the pieces of a sheet stay far below it.
 uInt Counted(std::size_t size) {
     if (size > std::numeric_limits<uInt>::max()) throw std::length_error("an xlsx part is larger than zlib takes");
     return static_cast<uInt>(size);
@@ -21,30 +25,72 @@ uInt Counted(std::size_t size) {
 
 class ZlibDeflater final : public ZipDeflater {
 public:
-    [[nodiscard]] std::string Deflate(std::string_view data) override;
+    ZlibDeflater();
+    ZlibDeflater(const ZlibDeflater&) = delete;
+    ZlibDeflater& operator=(const ZlibDeflater&) = delete;
+    ~ZlibDeflater() override { deflateEnd(&stream_); }
+
+    void Add(std::string_view data, std::string& out) override;
+    void Finish(std::string& out) override;
+    [[nodiscard]] std::uint32_t ContinueCrc32(std::uint32_t crc, std::string_view data) const override {
+        return static_cast<std::uint32_t>(
+            crc32(crc, reinterpret_cast<const Bytef*>(data.data()), Counted(data.size())));
+    }
+
+private:
+    // Deflates the stream's input with `flush` into `out`; zlib's last answer.
+    int Run(int flush, std::string& out);
+
+    z_stream stream_{};
 };
 
-std::string ZlibDeflater::Deflate(std::string_view data) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawDeflateWindowBits, kMemoryLevel,
+ZlibDeflater::ZlibDeflater() {
+    if (deflateInit2(&stream_, kDeflateLevel, Z_DEFLATED, kRawDeflateWindowBits, kMemoryLevel,
                      Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("zlib could not start deflating");
-    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+}
+
+int ZlibDeflater::Run(int flush, std::string& out) {
+    int result = Z_OK;
+    do {
+        const std::size_t before = out.size();
+        out.resize(before + kDeflateChunk);
+        stream_.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+        stream_.avail_out = Counted(kDeflateChunk);
+        result = deflate(&stream_, flush);
+        out.resize(before + kDeflateChunk - stream_.avail_out);
+        if (result == Z_STREAM_ERROR) throw std::runtime_error("zlib could not deflate an xlsx part");
+        // Room left over means zlib has taken all the input it can for now.
+    } while (stream_.avail_out == 0 && result != Z_STREAM_END);
+    return result;
+}
+
+void ZlibDeflater::Add(std::string_view data, std::string& out) {
     // zlib reads its input through a pointer to non-const; it never writes there.
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = Counted(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = Counted(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END) throw std::runtime_error("zlib could not deflate an xlsx part");
-    return out;
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream_.avail_in = Counted(data.size());
+    Run(Z_NO_FLUSH, out);
+}
+
+void ZlibDeflater::Finish(std::string& out) {
+    stream_.next_in = nullptr;
+    stream_.avail_in = 0;
+    while (Run(Z_FINISH, out) != Z_STREAM_END) {
+    }
+    deflateReset(&stream_);
 }
 
 }  // namespace
 
-std::unique_ptr<ZipDeflater> MakeZipDeflater() { return std::make_unique<ZlibDeflater>(); }
+std::unique_ptr<ZipDeflater> MakeZlibDeflater() { return std::make_unique<ZlibDeflater>(); }
+
+std::unique_ptr<ZipDeflater> MakeZipDeflater() {
+#ifdef KAVRINO_DEFLATE_WITH_ISAL
+    return MakeIsalDeflater();
+#else
+    return MakeZlibDeflater();
+#endif
+}
 
 bool InflateRaw(std::string_view data, std::size_t maxBytes, std::string& out, std::string& error) {
     out.clear();

@@ -188,6 +188,49 @@ TEST(Exports, PeopleArePairedInOrderAndACountThatDiffersIsSaid) {
     EXPECT_EQ(fromXlsx.out.substr(0, fromXlsx.out.find("\r\n")), "工号\t姓名\twg34\terror\tcard\terror");
 }
 
+// A sheet deflated in many pieces: the zip passes Python's CRC check, and
+// openpyxl reads every cell the CSV of the same export holds, the same text.
+const std::string kXlsxAgainstCsv = R"(
+import csv, io, json, sys, zipfile
+import openpyxl
+xlsx, text = sys.argv[1], sys.argv[2]
+bad = zipfile.ZipFile(xlsx).testzip()
+sheet = openpyxl.load_workbook(io.BytesIO(open(xlsx, 'rb').read())).worksheets[0]
+cells = [['' if c.value is None else c.value for c in row] for row in sheet.iter_rows()]
+rows = list(csv.reader(io.StringIO(open(text, encoding='utf-8', newline='').read())))
+differ = [i for i, (a, b) in enumerate(zip(cells, rows)) if a != b]
+print(json.dumps({'bad': bad, 'rows': [len(cells), len(rows)], 'differ': differ[:5],
+                  'first': [cells[i] for i in differ[:1]] + [rows[i] for i in differ[:1]]}))
+)";
+
+TEST(Exports, LargeXlsxWithPeopleHoldsTheCsvsCellsAndPassesItsCrcCheck) {
+    constexpr int kPeople = 20'000;  // some megabytes of sheet, deflated a piece at a time
+    std::string people = "工号,姓名,部门\r\n";
+    std::string cards;
+    for (int i = 1; i <= kPeople; ++i) {
+        // Repeated departments, names with entities, blanks at their ends and "_x"; a card that fails now and then.
+        people += std::to_string(100'000 + i) + "," + (i % 97 == 0 ? "\" A&B <C> _x0041_ \"" : "员工" + std::to_string(i)) +
+                  ",部门" + std::to_string(i % 40) + "\r\n";
+        cards += i % 101 == 0 ? "12x" + std::to_string(i) + "\n"
+                              : std::to_string(static_cast<unsigned long long>(i) * 2'654'435'761ULL % 4'294'967'296ULL) +
+                                    "\n";
+    }
+    TemporaryFile peopleFile;
+    peopleFile.Write(people);
+    TemporaryFile xlsx;
+    TemporaryFile csv;
+    for (const auto& [format, output] : {std::pair<std::string, const TemporaryFile*>{"xlsx", &xlsx}, {"csv", &csv}}) {
+        const auto result = RunCli({"--reader-mode", "dec10", "--people", peopleFile.Path(), "--format", format,
+                                    "--columns", "wg34", "--header", "wg34=卡号", "--output", output->Path()},
+                                   cards);
+        EXPECT_EQ(result.exitStatus, 1) << format << ": the cards that fail";
+    }
+    const auto read = nlohmann::json::parse(RunPython(kXlsxAgainstCsv, {xlsx.Path(), csv.Path()}));
+    EXPECT_TRUE(read["bad"].is_null()) << read["bad"];
+    EXPECT_EQ(read["rows"], nlohmann::json({kPeople + 1, kPeople + 1}));
+    EXPECT_EQ(read["differ"], nlohmann::json::array()) << read["first"];
+}
+
 TEST(Exports, FacilityCardIsOneTextCellWithBothGroupsZeroFilled) {
     // 786777 is facility 12, card 345.
     const std::vector<std::string> cards = {"0012345678", "786777", "12x"};
