@@ -323,8 +323,8 @@ bool PickSheetCards(const XlsxCells& sheet, const BatchOptions& options, std::st
     }
     std::size_t last = sheet.rows.size();
     while (last > first && (cellAt(last - 1, *column) == nullptr || cellAt(last - 1, *column)->text.empty())) --last;
-    picked.firstRow = first < sheet.rowNumbers.size() ? sheet.rowNumbers[first] : 1;
-    std::size_t expected = picked.firstRow;
+    std::size_t expected = first < sheet.rowNumbers.size() ? sheet.rowNumbers[first] : 1;
+    picked.firstRow = expected;
     for (std::size_t row = first; row < last; ++row) {
         // Rows the sheet leaves out are empty cells of the column.
         for (; expected < sheet.rowNumbers[row]; ++expected) picked.cards.emplace_back();
