@@ -37,18 +37,40 @@ std::uint32_t Fits32(std::size_t value) {
 
 }  // namespace
 
+// Slicing by 8: eight bytes a step through eight tables, table k giving a
+// byte's CRC followed by k zero bytes, instead of a table look-up and a shift
+// for every byte. The page stores its entries and runs this over all of them.
+// The tables are made at first use, not at compile time: 8 KB of them would
+// be 8 KB more of the page's module, which does not gzip.
 std::uint32_t Crc32(std::string_view data, std::uint32_t crc) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> made{};
-        for (std::uint32_t i = 0; i < made.size(); ++i) {
+    constexpr std::size_t kSlices = 8;
+    static const auto tables = [] {
+        std::array<std::array<std::uint32_t, 256>, kSlices> made{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t value = i;
             for (int bit = 0; bit < 8; ++bit) value = (value & 1U) != 0 ? 0xEDB88320U ^ (value >> 1U) : value >> 1U;
-            made[i] = value;
+            made[0][i] = value;
         }
+        for (std::size_t slice = 1; slice < kSlices; ++slice)
+            for (std::size_t i = 0; i < 256; ++i)
+                made[slice][i] = (made[slice - 1][i] >> 8U) ^ made[0][made[slice - 1][i] & 0xFFU];
         return made;
     }();
+    const auto byteAt = [&data](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at])); };
+    // Little-endian whatever the machine: the CRC takes the first byte lowest.
+    const auto word32At = [&byteAt](std::size_t at) {
+        return byteAt(at) | (byteAt(at + 1) << 8U) | (byteAt(at + 2) << 16U) | (byteAt(at + 3) << 24U);
+    };
     crc ^= 0xFFFFFFFFU;
-    for (const char c : data) crc = table[(crc ^ static_cast<unsigned char>(c)) & 0xFFU] ^ (crc >> 8U);
+    std::size_t at = 0;
+    for (; data.size() - at >= kSlices; at += kSlices) {
+        const std::uint32_t low = word32At(at) ^ crc;
+        const std::uint32_t high = word32At(at + 4);
+        crc = tables[7][low & 0xFFU] ^ tables[6][(low >> 8U) & 0xFFU] ^ tables[5][(low >> 16U) & 0xFFU] ^
+              tables[4][low >> 24U] ^ tables[3][high & 0xFFU] ^ tables[2][(high >> 8U) & 0xFFU] ^
+              tables[1][(high >> 16U) & 0xFFU] ^ tables[0][high >> 24U];
+    }
+    for (; at < data.size(); ++at) crc = tables[0][(crc ^ byteAt(at)) & 0xFFU] ^ (crc >> 8U);
     return crc ^ 0xFFFFFFFFU;
 }
 

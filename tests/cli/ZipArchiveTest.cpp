@@ -169,5 +169,37 @@ TEST(ZipArchive, EveryDeflatersCrcIsZipsContinuedOverPieces) {
     }
 }
 
+
+// Crc32 takes eight bytes a step and the rest one by one: every length around
+// a step, from every start within one, and every byte value (the high ones
+// are negative chars), against zlib's crc32 where the build has it and the
+// CRC taken a bit at a time where it does not.
+TEST(ZipArchive, Crc32AgreesWithZlibForEveryLengthStartAndByte) {
+    std::string bytes;
+    for (int round = 0; round < 2; ++round)
+        for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value * 167 + round);
+#ifndef __EMSCRIPTEN__
+    const std::unique_ptr<ZipDeflater> zlib = MakeZlibDeflater();
+    const auto expected = [&zlib](std::string_view data, std::uint32_t crc) { return zlib->ContinueCrc32(crc, data); };
+#else
+    const auto expected = [](std::string_view data, std::uint32_t crc) {
+        crc = ~crc;
+        for (const char c : data) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
+        }
+        return ~crc;
+    };
+#endif
+    const std::string_view all = bytes;
+    EXPECT_EQ(Crc32(all), expected(all, 0));
+    EXPECT_EQ(Crc32(all, 0x12345678U), expected(all, 0x12345678U)) << "continued from another CRC";
+    for (std::size_t start = 0; start < 8; ++start)
+        for (std::size_t length = 0; length <= 33; ++length) {
+            const std::string_view piece = all.substr(start * 31, length);
+            EXPECT_EQ(Crc32(piece, 0xCBF43926U), expected(piece, 0xCBF43926U)) << start << " " << length;
+        }
+}
+
 }  // namespace
 }  // namespace kavrino::cli
