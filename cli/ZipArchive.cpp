@@ -35,27 +35,32 @@ std::uint32_t Fits32(std::size_t value) {
     return static_cast<std::uint32_t>(value);
 }
 
+constexpr std::size_t kCrcSlices = 8;
+using CrcTables = std::array<std::array<std::uint32_t, 256>, kCrcSlices>;
+
+// Table k gives a byte's CRC followed by k zero bytes. Not constexpr, so that
+// the tables are made at first use: made at compile time they would be 8 KB
+// more of the page's module, which does not gzip.
+CrcTables MakeCrcTables() {
+    CrcTables made{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t value = i;
+        for (int bit = 0; bit < 8; ++bit) value = (value & 1U) != 0 ? 0xEDB88320U ^ (value >> 1U) : value >> 1U;
+        made[0][i] = value;
+    }
+    for (std::size_t slice = 1; slice < kCrcSlices; ++slice)
+        for (std::size_t i = 0; i < 256; ++i)
+            made[slice][i] = (made[slice - 1][i] >> 8U) ^ made[0][made[slice - 1][i] & 0xFFU];
+    return made;
+}
+
 }  // namespace
 
-// Slicing by 8: eight bytes a step through eight tables, table k giving a
-// byte's CRC followed by k zero bytes, instead of a table look-up and a shift
-// for every byte. The page stores its entries and runs this over all of them.
-// The tables are made at first use, not at compile time: 8 KB of them would
-// be 8 KB more of the page's module, which does not gzip.
+// Slicing by 8: eight bytes a step through the eight tables, instead of a
+// look-up and a shift for every byte. The page stores its entries and runs
+// this over all of them.
 std::uint32_t Crc32(std::string_view data, std::uint32_t crc) {
-    constexpr std::size_t kSlices = 8;
-    static const auto tables = [] {
-        std::array<std::array<std::uint32_t, 256>, kSlices> made{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t value = i;
-            for (int bit = 0; bit < 8; ++bit) value = (value & 1U) != 0 ? 0xEDB88320U ^ (value >> 1U) : value >> 1U;
-            made[0][i] = value;
-        }
-        for (std::size_t slice = 1; slice < kSlices; ++slice)
-            for (std::size_t i = 0; i < 256; ++i)
-                made[slice][i] = (made[slice - 1][i] >> 8U) ^ made[0][made[slice - 1][i] & 0xFFU];
-        return made;
-    }();
+    static const CrcTables tables = MakeCrcTables();
     const auto byteAt = [&data](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at])); };
     // Little-endian whatever the machine: the CRC takes the first byte lowest.
     const auto word32At = [&byteAt](std::size_t at) {
@@ -63,7 +68,7 @@ std::uint32_t Crc32(std::string_view data, std::uint32_t crc) {
     };
     crc ^= 0xFFFFFFFFU;
     std::size_t at = 0;
-    for (; data.size() - at >= kSlices; at += kSlices) {
+    for (; data.size() - at >= kCrcSlices; at += kCrcSlices) {
         const std::uint32_t low = word32At(at) ^ crc;
         const std::uint32_t high = word32At(at + 4);
         crc = tables[7][low & 0xFFU] ^ tables[6][(low >> 8U) & 0xFFU] ^ tables[5][(low >> 16U) & 0xFFU] ^
