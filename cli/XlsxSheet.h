@@ -64,6 +64,8 @@ public:
     [[nodiscard]] static std::string ColumnLetters(std::size_t column);
 
 private:
+    static constexpr std::size_t kPieceSize = std::size_t{1} << 16;  // what is deflated at a time
+
     // Hands what is gathered to the zip writer once it is a piece worth deflating.
     void WriteIfFull();
 
