@@ -2,12 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <cstring>
-#include <functional>
 #include <iterator>
-#include <limits>
-#include <stdexcept>
 #include <utility>
 
 #include "ShownText.h"
