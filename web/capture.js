@@ -113,6 +113,7 @@
   const againNote = $("CaptureAgainNote");
 
   const StorageKey = "kavrino-capture";
+  const KnownStorageKey = "kavrino-capture-known";
   const DefaultIdleMs = 300;
   const DoubleReadWindowMs = 1000;
   const FlashMs = 250;
@@ -168,25 +169,37 @@
     sampleUsed: false,  // the sample's card has been read, or a mode picked by hand
     idleMs: DefaultIdleMs,
     sound: true,
-    known: "",
   };
+  // The access system's list under a key of its own, written when a list is
+  // loaded: a list of thousands of people written again with every read
+  // cost milliseconds a read.
+  let known = "";
   function load() {
     try {
       Object.assign(kept, JSON.parse(localStorage.getItem(StorageKey) ?? "{}"));
+      known = localStorage.getItem(KnownStorageKey) ?? "";
     } catch {
       // Storage that is not ours, or none: a new stack.
     }
     if (!Array.isArray(kept.pending)) kept.pending = [];
+    // A page before this one kept the list with the reads.
+    if (typeof kept.known === "string" && kept.known !== "" && known === "") {
+      known = kept.known;
+      saveKnown();
+    }
+    delete kept.known;
   }
-  function save() {
+  function store(key, value) {
     try {
-      localStorage.setItem(StorageKey, JSON.stringify(kept));
+      localStorage.setItem(key, value);
       delete panel.dataset.storage;
     } catch {
       panel.dataset.storage = "full";
       showBanner("storage");
     }
   }
+  const save = () => store(StorageKey, JSON.stringify(kept));
+  const saveKnown = () => store(KnownStorageKey, known);
   function keepReads() {
     kept.reads = call("reads");
     save();
@@ -564,10 +577,10 @@
 
   let knownCount = 0;
   function showKnown() {
-    knownShown.textContent = kept.known ? text("captureKnownCount", knownCount) : "";
+    knownShown.textContent = known ? text("captureKnownCount", knownCount) : "";
   }
   function configure() {
-    const answer = callJson("configure", `${kept.mode}\n${kept.known}`, DoubleReadWindowMs);
+    const answer = callJson("configure", `${kept.mode}\n${known}`, DoubleReadWindowMs);
     if (answer.error) {
       kept.mode = "";
       showMode();
@@ -593,8 +606,8 @@
     } catch {
       textRead = new TextDecoder("gbk").decode(bytes);
     }
-    kept.known = textRead;
-    save();
+    known = textRead;
+    saveKnown();
     act(() => {
       configure();
       keepReads();
