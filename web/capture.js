@@ -126,8 +126,8 @@
   // A read is answered in the task of its Enter. An answer from a worker
   // came a frame or more late: after a key the browser runs the frame
   // first and holds other messages back until it is drawn. A call takes a
-  // fraction of a millisecond; only a new mode or known list read again
-  // every row (about 40 ms for 1,000 rows read every way).
+  // fraction of a millisecond; only the start, a new mode or a new known
+  // list read every row again (about 40 ms for 1,000 rows read every way).
   let stack = null;
   function loadScript(name) {
     return new Promise((resolve, reject) => {
@@ -177,9 +177,13 @@
   function load() {
     try {
       Object.assign(kept, JSON.parse(localStorage.getItem(StorageKey) ?? "{}"));
-      known = localStorage.getItem(KnownStorageKey) ?? "";
     } catch {
       // Storage that is not ours, or none: a new stack.
+    }
+    try {
+      known = localStorage.getItem(KnownStorageKey) ?? "";
+    } catch {
+      // No storage: no list kept.
     }
     if (!Array.isArray(kept.pending)) kept.pending = [];
     // A page before this one kept the list with the reads.

@@ -15,7 +15,7 @@ const { PatienceMs, batchEnded, formReady, launch, serveSite, SiteFolder, withLa
 // site's aim is 150 KB (make bench-web reports against it); the batch module
 // still carries fmt's run-time formatting and --learn, and now the exports
 // (xlsx, GBK, person lists) and the capture panel with its card stack
-// (311.5 KB with them, docs/web-speed.md), so what is held here is the size
+// (312.7 KB with them, docs/web-speed.md), so what is held here is the size
 // it has now, against its growing unnoticed.
 const FirstLoadBudgetBytes = 64 * 1024;
 const SiteCeilingBytes = 320 * 1024;
