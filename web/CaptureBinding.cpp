@@ -1,7 +1,8 @@
 // The capture panel's way into the core: one stack of cards read from a desk
-// reader (CardStack), kept in the batch module's worker beside kavrino-cli's
-// own code, which writes the stack's export. Each call takes its text from
-// the input buffer and leaves a JSON answer for the panel (capture.js).
+// reader (CardStack), in the batch module beside kavrino-cli's own code,
+// which writes the stack's export. The panel (capture.js) runs the module on
+// the page's own thread and calls it in the task of each read; each call
+// takes its text from the input buffer and leaves a JSON answer.
 //
 // The stack's reads are kept by the panel in the browser's storage as lines,
 // one a row: "AT_MS\tTEXT" and then "\tAT_MS" for each double read. A read

@@ -151,29 +151,11 @@ async function runBatch(data) {
   run = null;
 }
 
-// The capture panel's stack of cards lives here too (CaptureBinding.cpp),
-// beside the code that writes its export. Message in: { type: "capture", id,
-// call, input, numbers }; out: { type: "capture", id, result } (the
-// binding's answer as text).
-const CaptureCalls = new Set(["configure", "add", "undo", "delete", "read_again", "move", "restore", "reads", "modes",
-  "mode_ids"]);
-
-async function captureCall({ id, call, input, numbers }) {
-  module = await ready;
-  if (!CaptureCalls.has(call)) throw new Error(`no capture call ${call}`);
-  const bytes = new TextEncoder().encode(String(input ?? ""));
-  module.HEAPU8.set(bytes, module._kavrino_capture_input(bytes.length));
-  module[`_kavrino_capture_${call}`](...(numbers ?? []).map(Number));
-  const at = module._kavrino_capture_result();
-  const result = new TextDecoder().decode(module.HEAPU8.subarray(at, at + module._kavrino_capture_result_size()));
-  postMessage({ type: "capture", id, result });
-}
-
 // One run after another, each on its own input and files; a run that fails
 // (the module itself) fails the worker, as the page's onerror expects.
 let runs = Promise.resolve();
 onmessage = ({ data }) => {
-  runs = runs.then(() => (data.type === "capture" ? captureCall(data) : runBatch(data))).catch((error) => {
+  runs = runs.then(() => runBatch(data)).catch((error) => {
     run = null;
     setTimeout(() => { throw error; });
   });

@@ -1,10 +1,11 @@
 // The capture panel: a stack of cards read from a USB desk reader, which
 // types each card and Enter into the field that has the focus. Each read is
 // checked by the core's card stack (CaptureBinding.cpp, in the batch
-// module's worker) and drawn as a row at once, in stack order. The reads are
-// kept in the browser's storage as they come, so a reload, a crash or a
-// closed tab loses nothing. The export is kavrino-cli's own (run in the same
-// kind of worker), so the page writes what the command line writes.
+// module, here on the page's own thread) and drawn as a row in the task of
+// its Enter, in stack order. The reads are kept in the browser's storage as
+// they come, so a reload, a crash or a closed tab loses nothing. The export
+// is kavrino-cli's own (run in the batch module's worker), so the page
+// writes what the command line writes.
 "use strict";
 
 (() => {
@@ -112,6 +113,7 @@
   const againNote = $("CaptureAgainNote");
 
   const StorageKey = "kavrino-capture";
+  const KnownStorageKey = "kavrino-capture-known";
   const DefaultIdleMs = 300;
   const DoubleReadWindowMs = 1000;
   const FlashMs = 250;
@@ -120,36 +122,41 @@
   const MaxReadCharacters = 200;
   const MaxKnownBytes = 8 << 20;
 
-  // --- The stack's worker ----------------------------------------------
-  let worker = null;
-  let nextCall = 1;
-  const waiting = new Map();
-  function startWorker() {
-    worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
-    worker.onmessage = ({ data }) => {
-      if (data.type !== "capture") return;
-      const done = waiting.get(data.id);
-      waiting.delete(data.id);
-      done?.resolve(data.result);
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      for (const done of waiting.values()) done.reject(new Error(event.message));
-      waiting.clear();
-      say("captureFailed");
-      panel.dataset.error = "worker";
-    };
-  }
-  // Calls are answered in the order made: the worker runs one after another.
-  function call(name, input = "", ...numbers) {
-    if (!worker) startWorker();
-    const id = nextCall++;
+  // --- The stack: the batch module on this thread ----------------------
+  // A read is answered in the task of its Enter. An answer from a worker
+  // came a frame or more late: after a key the browser runs the frame
+  // first and holds other messages back until it is drawn. A call takes a
+  // fraction of a millisecond; only the start, a new mode or a new known
+  // list read every row again (about 40 ms for 1,000 rows read every way).
+  let stack = null;
+  function loadScript(name) {
     return new Promise((resolve, reject) => {
-      waiting.set(id, { resolve, reject });
-      worker.postMessage({ type: "capture", id, call: name, input, numbers });
+      const script = document.createElement("script");
+      script.src = name;
+      script.addEventListener("load", resolve);
+      script.addEventListener("error", () => reject(new Error(`${name} did not load`)));
+      document.head.append(script);
     });
   }
-  const callJson = async (...args) => JSON.parse(await call(...args));
+  async function loadStack() {
+    // The one-file page carries the module and its wasm inside (make-one-file.py).
+    if (typeof KavrinoBatch === "undefined") await loadScript("kavrino-batch.js");
+    const inlineWasm = document.getElementById("KavrinoBatchWasm");
+    stack = await KavrinoBatch(inlineWasm
+      ? { wasmBinary: Uint8Array.from(atob(inlineWasm.textContent.trim()), (character) => character.charCodeAt(0)) }
+      : {});
+  }
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  function call(name, input = "", ...numbers) {
+    const bytes = encoder.encode(String(input));
+    // Each call takes the heap afresh: the module's memory may have grown.
+    stack.HEAPU8.set(bytes, stack._kavrino_capture_input(bytes.length));
+    stack[`_kavrino_capture_${name}`](...numbers.map(Number));
+    const at = stack._kavrino_capture_result();
+    return decoder.decode(stack.HEAPU8.subarray(at, at + stack._kavrino_capture_result_size()));
+  }
+  const callJson = (...args) => JSON.parse(call(...args));
 
   // --- What is kept --------------------------------------------------------
   // The reads the core holds (its own lines), the reads not yet answered,
@@ -162,27 +169,43 @@
     sampleUsed: false,  // the sample's card has been read, or a mode picked by hand
     idleMs: DefaultIdleMs,
     sound: true,
-    known: "",
   };
+  // The access system's list under a key of its own, written when a list is
+  // loaded: a list of thousands of people written again with every read
+  // cost milliseconds a read.
+  let known = "";
   function load() {
     try {
       Object.assign(kept, JSON.parse(localStorage.getItem(StorageKey) ?? "{}"));
     } catch {
       // Storage that is not ours, or none: a new stack.
     }
-    if (!Array.isArray(kept.pending)) kept.pending = [];
-  }
-  function save() {
     try {
-      localStorage.setItem(StorageKey, JSON.stringify(kept));
+      known = localStorage.getItem(KnownStorageKey) ?? "";
+    } catch {
+      // No storage: no list kept.
+    }
+    if (!Array.isArray(kept.pending)) kept.pending = [];
+    // A page before this one kept the list with the reads.
+    if (typeof kept.known === "string" && kept.known !== "" && known === "") {
+      known = kept.known;
+      saveKnown();
+    }
+    delete kept.known;
+  }
+  function store(key, value) {
+    try {
+      localStorage.setItem(key, value);
       delete panel.dataset.storage;
     } catch {
       panel.dataset.storage = "full";
       showBanner("storage");
     }
   }
-  async function keepReads() {
-    kept.reads = await call("reads");
+  const save = () => store(StorageKey, JSON.stringify(kept));
+  const saveKnown = () => store(KnownStorageKey, known);
+  function keepReads() {
+    kept.reads = call("reads");
     save();
     document.dispatchEvent(new CustomEvent("kavrino-capture-changed"));
   }
@@ -289,47 +312,99 @@
       rows.push(row);
       rowsList.append(made);
     }
-    made.scrollIntoView({ block: "nearest" });
+    scrollInFrame(made);
     showCounts();
     signal(answer.absorbed || row.status === "ok");
   }
+  // The newest row scrolled to in the frame that first draws it: the layout
+  // is that frame's own, not a second one forced in the read's task.
+  let scrollTarget = null;
+  function scrollInFrame(item) {
+    if (!scrollTarget) {
+      requestAnimationFrame(() => {
+        if (scrollTarget.isConnected) scrollTarget.scrollIntoView({ block: "nearest" });
+        scrollTarget = null;
+      });
+    }
+    scrollTarget = item;
+  }
 
   // A change to rows other than the last: every row drawn again.
-  async function change(made) {
-    await ensureStarted();
-    drawAll(JSON.parse(await made()));
-    await keepReads();
-    input.focus();
+  function change(made) {
+    return act(() => {
+      drawAll(JSON.parse(made()));
+      keepReads();
+      input.focus();
+    });
   }
 
   // --- Reads -----------------------------------------------------------
 
-  async function read(typed) {
-    const at = Date.now();
-    if (sample.value.trim() !== "" && !kept.sampleUsed) {
-      await setModeFromSample(typed);
+  // Every read, click and choice in the order made: at once when the
+  // stack is there and nothing waits before it, else after those.
+  let started = false;
+  let waitingActs = 0;
+  let acts = Promise.resolve();
+  function failed() {
+    say("captureFailed");
+    panel.dataset.error = "stack";
+  }
+  function act(action) {
+    if (started && waitingActs === 0) {
+      try {
+        return Promise.resolve(action());
+      } catch {
+        failed();
+        return Promise.resolve();
+      }
+    }
+    ++waitingActs;
+    acts = acts.then(ensureStarted).then(action).catch(failed).finally(() => { --waitingActs; });
+    return acts;
+  }
+
+  const sampleWaiting = () => sample.value.trim() !== "" && !kept.sampleUsed;
+  function read(typed, at) {
+    if (sampleWaiting()) {
+      setModeFromSample(typed);
       return;
     }
     if (readAgainIndex) {
       const index = readAgainIndex;
       disarmReadAgain();
-      await change(() => call("read_again", typed, index, at));
+      drawAll(callJson("read_again", typed, index, at));
+      keepReads();
+      input.focus();
       return;
     }
-    // Kept before it is answered: a tab closed now still has it.
-    kept.pending.push([at, typed]);
-    save();
-    const answer = await callJson("add", typed, at);
-    kept.pending.shift();
-    drawOne(answer);
-    await keepReads();
+    drawOne(callJson("add", typed, at));
+    keepReads();
+  }
+  // A read is added, drawn and kept in the task of its Enter. One that must
+  // wait (the stack still loading) is kept at once as not yet answered, so
+  // that a tab closed now still has it; a sample card's read is no row.
+  function readNowOrKept(typed) {
+    const at = Date.now();
+    if (started && waitingActs === 0) {
+      act(() => read(typed, at));
+      return;
+    }
+    const waiting = sampleWaiting() ? null : [at, typed];
+    if (waiting) {
+      kept.pending.push(waiting);
+      save();
+    }
+    act(() => {
+      const place = kept.pending.indexOf(waiting);
+      if (place >= 0) kept.pending.splice(place, 1);
+      read(typed, at);
+    });
   }
 
   // Reads end at Enter, Tab, CR or LF (a CR LF is one end: the empty read
   // between them is no read), or when the reader has typed nothing for the
   // idle gap.
   let idleTimer = 0;
-  let reads;
   function endRead() {
     clearTimeout(idleTimer);
     const typed = input.value;
@@ -341,7 +416,7 @@
         showBanner("tooLong", MaxReadCharacters);
         continue;
       }
-      reads = reads.then(ensureStarted).then(() => read(trimmed)).catch(() => say("captureFailed"));
+      readNowOrKept(trimmed);
     }
   }
   input.addEventListener("keydown", (event) => {
@@ -410,11 +485,23 @@
   });
 
   // --- A flash and a sound for every read --------------------------------
+  // Made at the first touch or key in the panel, not at the first read:
+  // making it takes tens of milliseconds, and a page's sound may start only
+  // after the user has touched the page.
   let audio = null;
-  function beep(ok) {
-    if (!kept.sound) return;
+  function makeAudio() {
+    if (!kept.sound || audio) return;
     try {
-      audio ??= new AudioContext();
+      audio = new AudioContext();
+    } catch {
+      // No sound here: the flash still shows.
+    }
+  }
+  for (const event of ["pointerdown", "keydown"]) panel.addEventListener(event, makeAudio, { passive: true });
+  function beep(ok) {
+    makeAudio();
+    if (!kept.sound || !audio) return;
+    try {
       const tone = audio.createOscillator();
       const level = audio.createGain();
       tone.frequency.value = ok ? 1320 : 220;
@@ -447,15 +534,14 @@
       modeShown.textContent = text("captureModeNone");
     }
   }
-  async function setMode(id) {
-    await ensureStarted();
+  function setMode(id) {
     kept.mode = id;
     save();
     showMode();
-    await configure();
+    configure();
   }
-  async function setModeFromSample(typed) {
-    const answer = await callJson("modes", `${sample.value}\t${typed}`);
+  function setModeFromSample(typed) {
+    const answer = callJson("modes", `${sample.value}\t${typed}`);
     if (answer.printed.fault !== "none") {
       modeShown.textContent = text(`captureSample_${answer.printed.fault}`);
       signal(false);
@@ -469,7 +555,7 @@
     }
     kept.sampleUsed = true;
     kept.sample = sample.value;
-    await setMode(answer.modes[0]);
+    setMode(answer.modes[0]);
     if (answer.modes.length > 1) {
       modeShown.textContent += " " + text("captureModeAlso", answer.modes.slice(1).map(modeWords).join("、"));
     }
@@ -489,15 +575,16 @@
   });
   modePick.addEventListener("change", () => {
     kept.sampleUsed = true;
-    setMode(modePick.value);
+    const id = modePick.value;
+    act(() => setMode(id));
   });
 
   let knownCount = 0;
   function showKnown() {
-    knownShown.textContent = kept.known ? text("captureKnownCount", knownCount) : "";
+    knownShown.textContent = known ? text("captureKnownCount", knownCount) : "";
   }
-  async function configure() {
-    const answer = await callJson("configure", `${kept.mode}\n${kept.known}`, DoubleReadWindowMs);
+  function configure() {
+    const answer = callJson("configure", `${kept.mode}\n${known}`, DoubleReadWindowMs);
     if (answer.error) {
       kept.mode = "";
       showMode();
@@ -523,11 +610,12 @@
     } catch {
       textRead = new TextDecoder("gbk").decode(bytes);
     }
-    kept.known = textRead;
-    save();
-    await ensureStarted();
-    await configure();
-    await keepReads();
+    known = textRead;
+    saveKnown();
+    act(() => {
+      configure();
+      keepReads();
+    });
   });
 
   // --- Undo, read again, a new stack --------------------------------------
@@ -549,11 +637,13 @@
   });
   $("CaptureNewCancel").addEventListener("click", () => { newConfirm.hidden = true; input.focus(); });
   $("CaptureNewExport").addEventListener("click", () => { newConfirm.hidden = true; $("CaptureExport").click(); });
-  $("CaptureNewClear").addEventListener("click", async () => {
+  $("CaptureNewClear").addEventListener("click", () => {
     newConfirm.hidden = true;
     disarmReadAgain();
-    kept.pending = [];
-    await change(() => call("restore", ""));
+    change(() => {
+      kept.pending = [];
+      return call("restore", "");
+    });
   });
 
   // --- Settings ------------------------------------------------------------
@@ -572,11 +662,7 @@
   self.KavrinoCaptureStack = () => ({ rows, mode: kept.mode });
   // A card given to the person of another row: it takes that row's place.
   self.KavrinoCaptureMove = (from, to) => change(() => call("move", "", from, to));
-  self.KavrinoCaptureReads = async () => {
-    await ensureStarted();
-    await reads;
-    return call("reads");
-  };
+  self.KavrinoCaptureReads = () => act(() => call("reads"));
 
   // --- Start: the kept stack back as it was --------------------------------
   // The batch module loads only when the panel is used, or when there is a
@@ -586,24 +672,26 @@
     starting ??= start();
     return starting;
   }
+  let pendingAtLoad = 0;  // reads typed but not answered when the page last went away
   async function start() {
-    const ids = JSON.parse(await call("mode_ids"));
+    await loadStack();
+    const ids = callJson("mode_ids");
     modePick.replaceChildren(new Option(text("captureModeAuto"), ""), ...ids.map((id) => new Option(modeWords(id), id)));
     modePick.dataset.ids = ids.join(" ");
     showMode();
-    await configure();
-    drawAll(await callJson("restore", kept.reads));
-    // Reads that were typed but not answered when the page went away.
-    const pending = kept.pending;
-    kept.pending = [];
-    for (const [at, typed] of pending) drawOne(await callJson("add", typed, at));
-    await keepReads();
+    configure();
+    drawAll(callJson("restore", kept.reads));
+    // Those first; the reads typed while the module loaded follow them in the queue.
+    for (const [at, typed] of kept.pending.splice(0, pendingAtLoad)) drawOne(callJson("add", typed, at));
+    keepReads();
+    started = true;
   }
   function ready() {
     panel.dataset.ready = "true";
   }
 
   load();
+  pendingAtLoad = kept.pending.length;
   sample.value = kept.sample ?? "";
   soundBox.checked = kept.sound !== false;
   idleBox.value = String(kept.idleMs);
@@ -611,14 +699,12 @@
     ...(kept.mode ? [new Option(modeWords(kept.mode), kept.mode)] : []));
   showMode();
   showCounts();
-  for (const event of ["focusin", "pointerdown"]) panel.addEventListener(event, () => ensureStarted(), { passive: true });
+  for (const event of ["focusin", "pointerdown"]) panel.addEventListener(event, () => ensureStarted().catch(failed), { passive: true });
   if (kept.reads !== "" || kept.pending.length > 0) {
-    ensureStarted().then(ready, () => say("captureFailed"));
+    ensureStarted().then(ready, failed);
   } else {
     ready();
   }
-  // Every read waits for the kept stack to be back: one typed meanwhile comes after it.
-  reads = Promise.resolve();
 
   document.addEventListener("kavrino-language", () => {
     showMode();

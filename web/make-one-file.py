@@ -60,22 +60,28 @@ def main(arguments):
     scripts = [inline_script(read(site, name)) for name in names]
     page = SCRIPT.sub("", page)
 
-    worker = "\n".join([
-        f'self.KavrinoBatchWasm = "{base64.b64encode(read(site, "kavrino-batch.wasm", "rb")).decode("ascii")}";',
-        read(site, "kavrino-batch.js"),
-        read(site, "batch-worker.js"),
-    ])
+    # The batch module once: run on the page's own thread (the capture
+    # panel's card stack) and, with its wasm and batch-worker.js, made into
+    # the worker's script.
+    batch_module = inline_script(read(site, "kavrino-batch.js"))
+    scripts.insert(0, batch_module)
     worker_maker = (
-        "self.KavrinoBatchWorkerUrl = URL.createObjectURL(new Blob("
-        '[document.getElementById("KavrinoBatchWorker").textContent], { type: "text/javascript" }));'
+        "self.KavrinoBatchWorkerUrl = URL.createObjectURL(new Blob(["
+        '"self.KavrinoBatchWasm = \\"", document.getElementById("KavrinoBatchWasm").textContent.trim(), "\\";\\n", '
+        'document.getElementById("KavrinoBatchModule").textContent, "\\n", '
+        'document.getElementById("KavrinoBatchWorker").textContent], { type: "text/javascript" }));'
     )
-    scripts.insert(0, worker_maker)
+    scripts.insert(1, worker_maker)
     data = (
-        f'<script type="text/plain" id="KavrinoBatchWorker">{inline_script(worker)}</script>\n'
+        f'<script type="text/plain" id="KavrinoBatchWorker">{inline_script(read(site, "batch-worker.js"))}</script>\n'
+        f'<script type="application/octet-stream" id="KavrinoBatchWasm">'
+        f'{base64.b64encode(read(site, "kavrino-batch.wasm", "rb")).decode("ascii")}</script>\n'
         f'<script type="application/octet-stream" id="KavrinoCoreWasm">'
         f'{base64.b64encode(read(site, "kavrino-core.wasm", "rb")).decode("ascii")}</script>\n'
     )
-    page = page.replace("</body>", data + "".join(f"<script>{script}</script>\n" for script in scripts) + "</body>")
+    elements = [f'<script id="KavrinoBatchModule">{script}</script>\n' if script is batch_module else f"<script>{script}</script>\n"
+                for script in scripts]
+    page = page.replace("</body>", data + "".join(elements) + "</body>")
 
     def policy(match):
         directives = match.group(2)

@@ -12,9 +12,10 @@
 //   as the panels drive it (a new worker each run), against the native
 //   kavrino-cli on one core writing the same bytes to a file; aim 3x;
 // - capture: 1,000 reads typed into #CaptureInput as a desk reader types
-//   them, each from its Enter to its row in #CaptureRows; aim 16 ms, worst
-//   and median (a reader gives 2 a second; here each read follows the last
-//   row drawn, which is faster);
+//   them, each from its Enter to its row in #CaptureRows (a row that shows
+//   the read and its status), and to the next frame; aim 16 ms, worst and
+//   median (a reader gives 2 a second; here each read follows the last row
+//   drawn, which is faster);
 // - export: 100,000 cards paired with 100,000 people to xlsx through the
 //   page's KavrinoRunCli, against the native kavrino-cli writing the same
 //   file (aim 3x), and that against the native CSV of the same (aim 2x).
@@ -217,14 +218,24 @@ async function capture(page, origin) {
   await page.selectOption("#CaptureModePick", "dec10");
   await page.fill("#CaptureIdle", "0");
   await page.dispatchEvent("#CaptureIdle", "change");
+  // Each Enter's time and read, the time a row showing that read with its
+  // status went in, and the frame after it.
   await page.evaluate(() => {
     self.benchReads = [];
-    document.getElementById("CaptureInput").addEventListener("keydown", (event) => {
-      if (event.key === "Enter") self.benchReads.push({ enter: event.timeStamp, drawn: null });
+    const field = document.getElementById("CaptureInput");
+    field.addEventListener("keydown", (event) => {
+      if (event.key === "Enter") self.benchReads.push({ typed: field.value, enter: event.timeStamp, drawn: null, frame: null });
     }, true);
-    new MutationObserver(() => {
-      const read = self.benchReads.find((entry) => entry.drawn === null);
-      if (read) read.drawn = performance.now();
+    new MutationObserver((changes) => {
+      const now = performance.now();
+      for (const change of changes) {
+        for (const row of change.addedNodes) {
+          const read = self.benchReads.find((entry) => entry.drawn === null);
+          if (!read || row.dataset?.input !== read.typed || !row.dataset.status) continue;
+          read.drawn = now;
+          requestAnimationFrame(() => { read.frame = performance.now(); });
+        }
+      }
     }).observe(document.getElementById("CaptureRows"), { childList: true });
   });
   await page.click("#CaptureInput");
@@ -234,14 +245,17 @@ async function capture(page, origin) {
     typed.push(card);
     await page.keyboard.type(card, { delay: 5 });
     await page.keyboard.press("Enter");
-    await page.waitForFunction((count) => self.benchReads.length === count && self.benchReads.at(-1).drawn !== null,
+    await page.waitForFunction((count) => self.benchReads.length === count && self.benchReads.at(-1).frame !== null,
       read + 1, { polling: "raf" });
   }
   const rows = await page.$$eval("#CaptureRows > li", (items) => items.map((item) => item.dataset.input));
   if (rows.join() !== typed.join()) throw new Error(`capture: ${rows.length} rows of ${typed.length} reads, or out of order`);
-  const drawn = (await page.evaluate(() => self.benchReads)).map((read) => read.drawn - read.enter);
+  const reads = await page.evaluate(() => self.benchReads);
+  const drawn = reads.map((read) => read.drawn - read.enter);
+  const framed = reads.map((read) => read.frame - read.enter);
   console.log(`capture: ${CaptureReads} reads typed at reader speed, each row drawn ${median(drawn).toFixed(1)} ms ` +
-    `after its Enter median, ${Math.max(...drawn).toFixed(1)} ms worst; aim: ${KeystrokeAimMs} ms ` +
+    `after its Enter median, ${Math.max(...drawn).toFixed(1)} ms worst; the next frame after ` +
+    `${median(framed).toFixed(1)} ms median, ${Math.max(...framed).toFixed(1)} ms worst; aim: ${KeystrokeAimMs} ms ` +
     `(worst ${(Math.max(...drawn) / KeystrokeAimMs).toFixed(2)} of it)`);
   await page.evaluate(() => localStorage.removeItem("kavrino-capture"));
 }

@@ -16,7 +16,7 @@ const path = require("node:path");
 const { test } = require("node:test");
 
 const { runNative } = require("./native-cli.cjs");
-const { PatienceMs, freshPageEachTest, withLastSeen } = require("./page-harness.cjs");
+const { PatienceMs, formReady, freshPageEachTest, launch, withLastSeen } = require("./page-harness.cjs");
 
 const pages = freshPageEachTest();
 
@@ -185,6 +185,123 @@ test("a reload in the middle of a stack loses nothing; undo, delete and read aga
   await page.click("#CaptureNew");
   await page.click("#CaptureNewClear");
   await rowsDrawn(page, 0);
+});
+
+test("each read is drawn with its status and kept in the browser's storage in the task of its Enter", async () => {
+  const page = await openCapture();
+  await page.selectOption("#CaptureModePick", "dec10");
+  await page.click("#CaptureInput");
+  await readCard(page, "0012345678");
+  await rowsDrawn(page, 1);
+  // Each Enter dispatched and the page looked at before anything else runs:
+  // no later task, frame or message may be what draws or keeps the read.
+  const seen = await page.evaluate(() => {
+    const field = document.getElementById("CaptureInput");
+    return ["0012345679", "0012345679", "12345"].map((typed) => {
+      field.value = typed;
+      field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+      const { index, input, status, doubleReads, wg34 } = document.querySelector("#CaptureRows > li:last-child").dataset;
+      const keptLines = JSON.parse(localStorage.getItem("kavrino-capture")).reads.trimEnd().split("\n");
+      return { rows: document.querySelectorAll("#CaptureRows > li").length, index, input, status, doubleReads, wg34,
+        keptLines: keptLines.length, keptLast: keptLines.at(-1).split("\t").slice(1) };
+    });
+  });
+  assert.deepEqual(seen, [
+    { rows: 2, index: "2", input: "0012345679", status: "ok", doubleReads: undefined, wg34: "0012345679",
+      keptLines: 2, keptLast: ["0012345679"] },
+    // The reader's double read, absorbed into its row: one line, with the second read's time.
+    { rows: 2, index: "2", input: "0012345679", status: "ok", doubleReads: "1", wg34: "0012345679",
+      keptLines: 2, keptLast: ["0012345679", seen[1].keptLast[1]] },
+    { rows: 3, index: "3", input: "12345", status: "misread", doubleReads: undefined, wg34: undefined,
+      keptLines: 3, keptLast: ["12345"] },
+  ]);
+  assert.match(seen[1].keptLast[1], /^\d+$/);
+});
+
+// A browser of its own, without the service worker, so that the module's
+// wasm can be held back on its way to the page.
+test("reads typed while the card stack loads are kept at once, and land in order, also in the next tab", async () => {
+  const browser = await launch({ serviceWorkers: "block" });
+  const releases = new Map();  // each page's held requests for the wasm
+  const holdStack = (page) => {
+    releases.set(page, []);
+    return page.route("**/kavrino-batch.wasm", async (route) => {
+      await new Promise((resolve) => releases.get(page).push(resolve));
+      await route.continue().catch(() => {});  // its page may be closed by then
+    });
+  };
+  const releaseAll = () => {
+    for (const held of releases.values()) held.splice(0).forEach((release) => release());
+  };
+  const keptPending = (page) => page.evaluate(() =>
+    (JSON.parse(localStorage.getItem("kavrino-capture") ?? "{}").pending ?? []).map(([, typed]) => typed));
+  try {
+    const first = await browser.page();
+    await holdStack(first);
+    await first.goto(`${pages.site.origin}/`);
+    await formReady(first);
+    await first.waitForSelector("#Capture[data-ready]");
+    await first.click("#CaptureInput");
+    const typed = ["0012345678", "0012345679", "0012345680"];
+    for (const read of typed.slice(0, 2)) await readCard(first, read);
+    await withLastSeen(first, () => first.waitForFunction(() =>
+      JSON.parse(localStorage.getItem("kavrino-capture") ?? "{}").pending?.length === 2, null, { polling: 20 }),
+    () => localStorage.getItem("kavrino-capture"));
+    assert.deepEqual(await keptPending(first), typed.slice(0, 2));
+    assert.equal(await first.locator("#CaptureRows > li").count(), 0, "no row before the stack is there");
+
+    // The first tab never got its stack; the next one, also held back, is
+    // given a third read before the module comes.
+    const next = await browser.context.newPage();
+    await holdStack(next);
+    await next.goto(`${pages.site.origin}/`);
+    await formReady(next);
+    await next.click("#CaptureInput");
+    await readCard(next, typed[2]);
+    await withLastSeen(next, () => next.waitForFunction(() =>
+      JSON.parse(localStorage.getItem("kavrino-capture")).pending.length === 3, null, { polling: 20 }),
+    () => localStorage.getItem("kavrino-capture"));
+    await first.close();
+    for (const end = Date.now() + PatienceMs; releases.get(next).length === 0;) {
+      assert.ok(Date.now() < end, "the next tab never asked for the module's wasm");
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    releaseAll();
+    await next.waitForSelector("#Capture[data-ready]");
+    const rows = await rowsDrawn(next, 3);
+    assert.deepEqual(rows.map((row) => [row.index, row.input, row.status]),
+      typed.map((read, i) => [String(i + 1), read, "ok"]));
+    assert.deepEqual(await keptPending(next), []);
+    assert.equal((await next.evaluate(() => JSON.parse(localStorage.getItem("kavrino-capture")).reads))
+      .trimEnd().split("\n").map((line) => line.split("\t")[1]).join(), typed.join());
+  } finally {
+    releaseAll();
+    await browser.close();
+  }
+});
+
+test("a known-cards list kept by an earlier page with the reads is still used, and now kept apart from them", async () => {
+  let page = await openCapture();
+  await page.evaluate(() => {
+    localStorage.removeItem("kavrino-capture-known");
+    localStorage.setItem("kavrino-capture", JSON.stringify({ reads: "", pending: [], mode: "dec10", sampleUsed: true,
+      idleMs: 0, sound: true, known: "工号,卡号\r\n1,0012345678\r\n" }));
+  });
+  await page.reload();
+  await page.waitForSelector("#Capture[data-ready]");
+  await page.click("#CaptureInput");
+  await page.waitForFunction(() => /1/.test(document.getElementById("CaptureKnownCount").textContent));
+  await readCard(page, "0012345678");
+  await readCard(page, "0012345679");
+  assert.deepEqual((await rowsDrawn(page, 2)).map((row) => row.status), ["known", "ok"]);
+  const stored = await page.evaluate(() => ({ kept: JSON.parse(localStorage.getItem("kavrino-capture")),
+    known: localStorage.getItem("kavrino-capture-known") }));
+  assert.equal(stored.known, "工号,卡号\r\n1,0012345678\r\n");
+  assert.equal(stored.kept.known, undefined, "the reads are written without the list");
+  page = await pages.open();
+  await page.waitForSelector("#Capture[data-ready]");
+  assert.deepEqual((await rowsDrawn(page, 2)).map((row) => row.status), ["known", "ok"]);
+  await page.evaluate(() => localStorage.removeItem("kavrino-capture-known"));
 });
 
 test("the banners: the focus lost, an input method composing; full-width reads read as ASCII", async () => {

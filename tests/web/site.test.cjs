@@ -15,7 +15,7 @@ const { PatienceMs, batchEnded, formReady, launch, serveSite, SiteFolder, withLa
 // site's aim is 150 KB (make bench-web reports against it); the batch module
 // still carries fmt's run-time formatting and --learn, and now the exports
 // (xlsx, GBK, person lists) and the capture panel with its card stack
-// (311.5 KB with them, docs/web-speed.md), so what is held here is the size
+// (312.7 KB with them, docs/web-speed.md), so what is held here is the size
 // it has now, against its growing unnoticed.
 const FirstLoadBudgetBytes = 64 * 1024;
 const SiteCeilingBytes = 320 * 1024;
@@ -77,7 +77,16 @@ test("the form and the identify box work from the first load's budget; the whole
   }
 });
 
-test("opened once, every panel works with the network off: form, identify, own layouts, learn, batch", async () => {
+// The capture panel's card stack (the batch module on the page's own thread): one read, its row.
+async function captureReads(page) {
+  await page.click("#CaptureInput");
+  await page.keyboard.type("0012345678");
+  await page.keyboard.press("Enter");
+  await withLastSeen(page, () => page.waitForSelector('#CaptureRows > li[data-input="0012345678"][data-status="ok"][data-wg34="0012345678"]'),
+    () => `capture: ${document.getElementById("CaptureCount").textContent}`);
+}
+
+test("opened once, every panel works with the network off: form, identify, own layouts, learn, batch, capture", async () => {
   const browser = await launch();
   try {
     const page = await browser.page();
@@ -110,6 +119,7 @@ test("opened once, every panel works with the network off: form, identify, own l
     await batchEnded(page);
     assert.equal(await page.getAttribute("#Batch", "data-status"), "0");
     assert.match(await page.textContent("#BatchPreview"), /00003039/);
+    await captureReads(page);
     await browser.context.setOffline(false);
   } finally {
     await browser.close();
@@ -218,7 +228,7 @@ test("the policy refuses scripts and requests to other hosts", async () => {
   }
 });
 
-test("the one-file page opens from a file and converts a card and a list", async () => {
+test("the one-file page opens from a file and converts a card and a list, and reads a card into the stack", async () => {
   const onePage = process.env.KAVRINO_WEB_ONE_FILE;
   const browser = await launch();
   try {
@@ -239,6 +249,7 @@ test("the one-file page opens from a file and converts a card and a list", async
     await batchEnded(page);
     assert.equal(await page.getAttribute("#Batch", "data-status"), "1");
     assert.match(await page.textContent("#BatchPreview"), /00003039/);
+    await captureReads(page);
   } finally {
     await browser.close();
   }
