@@ -1,6 +1,6 @@
 // The identify panel: the typed line read every way by the core
 // (IdentifyBinding.cpp), each reading drawn with its numbers and its frame's
-// bits. The texts come from texts.js, in the language chosen.
+// bits. The texts come from texts.js, in the language chosen (language.js).
 "use strict";
 
 (() => {
@@ -9,55 +9,20 @@
   const status = document.getElementById("IdentifyStatus");
   const results = document.getElementById("IdentifyResults");
   const verdict = document.getElementById("IdentifyVerdict");
-  const switcher = document.getElementById("LanguageSwitch");
   const Texts = self.KavrinoTexts;
-  const LanguageKey = "kavrino-language";
-  const LangAttribute = { zh: "zh-CN", en: "en" };
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
-
-  // --- Languages --------------------------------------------------------
-  const stored = () => { try { return localStorage.getItem(LanguageKey); } catch { return null; } };
-  let language = stored() in LangAttribute ? stored()
-    : (navigator.languages?.[0] ?? navigator.language ?? "").toLowerCase().startsWith("zh") ? "zh" : "en";
-
-  const text = (key, ...values) => {
-    const entry = Texts[key];
-    const found = entry ? entry[language] : key;
-    return found.replace(/\{(\d)\}/g, (_, index) => values[Number(index)]);
-  };
+  const text = self.KavrinoText;
   const has = (key) => key in Texts;
+  const language = () => self.KavrinoLanguage();
 
-  // The panels with texts of their own (the form keeps the window's Chinese).
-  const textPanels = () => document.querySelectorAll("#Identify, #Layouts, #Learn, #Batch, #Capture");
-
-  function applyLanguage() {
-    for (const section of textPanels()) {
-      section.lang = LangAttribute[language];
-      for (const element of section.querySelectorAll("[data-text]")) element.textContent = text(element.dataset.text);
-    }
-    const other = language === "zh" ? "en" : "zh";
-    switcher.textContent = Texts.languageName[other];
-    switcher.lang = LangAttribute[other];
-    switcher.setAttribute("aria-label", `${Texts.languageSwitch[language]}: ${Texts.languageName[other]}`);
-  }
-  switcher.addEventListener("click", () => {
-    language = language === "zh" ? "en" : "zh";
-    try { localStorage.setItem(LanguageKey, language); } catch { /* private mode: for this visit only */ }
-    applyLanguage();
+  document.addEventListener("kavrino-language", () => {
     show();
     if (formats.length) {
       nameFormats();
       drawEncodeFields();
     }
-    document.dispatchEvent(new CustomEvent("kavrino-language", { detail: language }));
   });
-  applyLanguage();
-  // For the other panels: the text of a key in the language chosen, and which.
-  self.KavrinoText = text;
-  // The later panels' texts arrive after this script: they are filled in then.
-  self.KavrinoApplyLanguage = applyLanguage;
-  self.KavrinoLanguage = () => language;
 
   // --- Drawing ------------------------------------------------------------
   const element = (tag, className, content) => {
@@ -177,7 +142,7 @@
   function title(reading) {
     const made = element("span", "title");
     if (reading.label === undefined) made.textContent = text(`kind_${reading.kind}`);
-    else if (reading.model === undefined || language === "en") made.textContent = reading.label;
+    else if (reading.model === undefined || language() === "en") made.textContent = reading.label;
     else {
       const fields = reading.fields.map((field) => text("formatField", fieldWord(field), field.length))
         .join(text("formatFieldJoin"));

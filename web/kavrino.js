@@ -156,7 +156,7 @@
   // identify box work: the first load carries only what those need.
   // data-panels on the form says when they have run (or failed to load).
   function loadLaterScripts() {
-    // The panels use texts.js and identify.js, deferred scripts after this
+    // The panels use texts.js, language.js and identify.js, deferred scripts after this
     // one: on a slow network the core can be ready before they have run.
     // (readyState is "interactive" before deferred scripts run, so the event tells.)
     if (!documentLoaded) {
