@@ -2,7 +2,10 @@
 """Makes the site installable and usable offline: the two icons, the web app
 manifest, and the service worker that precaches every file of the site under
 a cache named after the version and the files' contents (so a new build
-replaces the old cache, and an unchanged one keeps it).
+replaces the old cache, and an unchanged one keeps it). The batch module,
+which only the batch, learn and capture panels need, is not precached: the
+worker keeps it when it is first fetched, and a new build's worker fetches it
+again at once for a device that had kept it.
 
 make-offline.py SITE_DIR PRODUCT_NAME VERSION SERVICE_WORKER.js.in
 """
@@ -20,6 +23,9 @@ CARD = (0xFF, 0xFF, 0xFF)
 STRIPE = (0x26, 0x32, 0x38)
 # Written here; not precached by name (the worker itself) or not served.
 NOT_PRECACHED = {"service-worker.js"}
+# Kept when first used rather than precached: most of the site's bytes, for
+# panels a visitor who converts one card never opens.
+KEPT_WHEN_USED = ("kavrino-batch.js", "kavrino-batch.wasm")
 
 
 def png(width, height, pixel):
@@ -83,6 +89,8 @@ def main(arguments):
     files = sorted(
         name for name in os.listdir(site) if os.path.isfile(os.path.join(site, name)) and name not in NOT_PRECACHED
     )
+    kept_when_used = [name for name in KEPT_WHEN_USED if name in files]
+    precached = [name for name in files if name not in kept_when_used]
     digest = hashlib.sha256()
     for name in files:
         digest.update(name.encode("utf-8") + b"\0")
@@ -92,7 +100,8 @@ def main(arguments):
         worker = template.read()
     for placeholder, value in {
         "@CACHE_NAME@": json.dumps(f"kavrino-{version}-{digest.hexdigest()[:16]}"),
-        "@PRECACHED_FILES@": json.dumps(["./"] + files),
+        "@PRECACHED_FILES@": json.dumps(["./"] + precached),
+        "@KEPT_WHEN_USED@": json.dumps(kept_when_used),
     }.items():
         if placeholder not in worker:
             print(f"make-offline: {template_path}: no {placeholder}", file=sys.stderr)

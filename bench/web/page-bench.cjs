@@ -7,7 +7,8 @@
 //   and strips in the page, and to the next frame; aim 16 ms, worst and median;
 // - first load: what the page fetched before the form and the identify box
 //   work, gzipped; aim 60 KB; the whole site (what the service worker
-//   keeps offline), gzipped; aim 150 KB;
+//   precaches), gzipped; aim 150 KB; and apart, the batch module it keeps
+//   when a panel first fetches it;
 // - batch: 1,000,000 cards through the batch worker, driven with postMessage
 //   as the panels drive it (a new worker each run), against the native
 //   kavrino-cli on one core writing the same bytes to a file; aim 3x;
@@ -78,13 +79,15 @@ async function sizes(page, origin) {
     `${(firstTotal / (60 * 1024)).toFixed(2)} of the aim: 60 KB`);
 
   const worker = fs.readFileSync(path.join(SiteFolder, "service-worker.js"), "utf8");
-  const precached = JSON.parse(worker.match(/^const PrecachedFiles = (\[.*\]);$/m)[1]);
-  const site = ["service-worker.js", ...precached.filter((name) => name !== "./")].map((name) => [name, gzipped(name)]);
+  const listed = (name) => JSON.parse(worker.match(new RegExp(`^const ${name} = (\\[.*\\]);$`, "m"))[1]);
+  const site = ["service-worker.js", ...listed("PrecachedFiles").filter((name) => name !== "./")].map((name) => [name, gzipped(name)]);
   const siteTotal = site.reduce((sum, [, size]) => sum + size, 0);
-  const batch = site.filter(([name]) => name.startsWith("kavrino-batch.")).reduce((sum, [, size]) => sum + size, 0);
-  console.log(`whole site: ${kb(siteTotal)} gzipped in ${site.length} files, the batch module ${kb(batch)} of it ` +
+  const whenUsed = listed("KeptWhenUsed").map((name) => [name, gzipped(name)]);
+  const whenUsedTotal = whenUsed.reduce((sum, [, size]) => sum + size, 0);
+  console.log(`whole site: ${kb(siteTotal)} gzipped in ${site.length} files, precached ` +
     `(the largest: ${[...site].sort((a, b) => b[1] - a[1]).slice(0, 4).map(([name, size]) => `${name} ${kb(size)}`).join(", ")}); ` +
-    `${(siteTotal / (150 * 1024)).toFixed(2)} of the aim: 150 KB`);
+    `${(siteTotal / (150 * 1024)).toFixed(2)} of the aim: 150 KB; and kept when first used, the batch module: ` +
+    `${kb(whenUsedTotal)} (${whenUsed.map(([name, size]) => `${name} ${kb(size)}`).join(", ")})`);
 }
 
 async function identify(page, origin) {

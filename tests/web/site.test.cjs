@@ -4,6 +4,7 @@
 
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
+const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
 const { after, before, test } = require("node:test");
@@ -11,14 +12,13 @@ const { after, before, test } = require("node:test");
 const { PatienceMs, batchEnded, formReady, launch, serveSite, SiteFolder, withLastSeen } = require("./page-harness.cjs");
 
 // What the form and the identify box need before they work, and everything
-// the site keeps for offline use (the batch module included), gzipped. The
-// site's aim is 150 KB (make bench-web reports against it); the batch module
-// still carries fmt's run-time formatting and --learn, and now the exports
-// (xlsx, GBK, person lists) and the capture panel with its card stack
-// (312.7 KB with them, docs/web-speed.md), so what is held here is the size
-// it has now, against its growing unnoticed.
+// the service worker precaches, gzipped. The site's aim is 150 KB (make
+// bench-web reports against it); it is about 101 KB without the batch module
+// (about 195 KB: kept when a panel first fetches it), so what is held here is
+// the size it has now, against its growing unnoticed.
 const FirstLoadBudgetBytes = 64 * 1024;
-const SiteCeilingBytes = 320 * 1024;
+const SiteCeilingBytes = 112 * 1024;
+const BatchModule = ["kavrino-batch.js", "kavrino-batch.wasm"];
 
 const gzippedSize = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 
@@ -62,14 +62,16 @@ test("the form and the identify box work from the first load's budget; the whole
     assert.ok(total <= FirstLoadBudgetBytes,
       `first load ${total} bytes gzipped:\n${sizes.map((entry) => entry.join(" ")).join("\n")}`);
 
-    // The site is what the service worker precaches.
+    // The site is what the service worker precaches; the batch module it keeps when first used.
     const worker = fs.readFileSync(path.join(SiteFolder, "service-worker.js"), "utf8");
     const precached = JSON.parse(worker.match(/^const PrecachedFiles = (\[.*\]);$/m)[1]);
+    assert.deepEqual(JSON.parse(worker.match(/^const KeptWhenUsed = (\[.*\]);$/m)[1]), BatchModule);
     // "./" is index.html, counted once.
     const siteSizes = ["service-worker.js", ...precached.filter((name) => name !== "./")].map((name) =>
       [name, gzippedSize(path.join(SiteFolder, name))]);
     const siteTotal = siteSizes.reduce((sum, [, size]) => sum + size, 0);
-    assert.ok(precached.includes("kavrino-batch.wasm"), precached.join(" "));
+    assert.ok(precached.includes("batch-panel.js") && !precached.some((name) => BatchModule.includes(name)),
+      precached.join(" "));
     assert.ok(siteTotal <= SiteCeilingBytes,
       `the site ${siteTotal} bytes gzipped:\n${siteSizes.map((entry) => entry.join(" ")).join("\n")}`);
   } finally {
@@ -86,7 +88,53 @@ async function captureReads(page) {
     () => `capture: ${document.getElementById("CaptureCount").textContent}`);
 }
 
-test("opened once, every panel works with the network off: form, identify, own layouts, learn, batch, capture", async () => {
+// Whether the page's offline cache (the service worker's one cache) holds a file of the site.
+const cachedOffline = (page, name) => page.evaluate(async (file) => {
+  const names = await caches.keys();
+  for (const cacheName of names) if (await (await caches.open(cacheName)).match(file)) return true;
+  return false;
+}, name);
+
+async function runsOneCard(page) {
+  await page.fill("#BatchPaste", "12345\n");
+  await page.click("#BatchRun");
+  await batchEnded(page);
+  assert.equal(await page.getAttribute("#Batch", "data-status"), "0");
+  assert.match(await page.textContent("#BatchPreview"), /00003039/);
+}
+
+// Opened once and a list converted: the batch module is then kept with the rest.
+async function openedAndBatchUsed(page, origin) {
+  await page.goto(`${origin}/`);
+  await formReady(page);
+  // The service worker takes the page over once it has cached the site.
+  await serviceWorkerUp(page, () => navigator.serviceWorker.controller !== null);
+  assert.equal(await cachedOffline(page, "kavrino-batch.wasm"), false, "the batch module is not precached");
+  await runsOneCard(page);
+  await withLastSeen(page, () => page.waitForFunction(async () => {
+    const cache = await caches.open((await caches.keys())[0]);
+    return Boolean(await cache.match("kavrino-batch.js")) && Boolean(await cache.match("kavrino-batch.wasm"));
+  }, null, { polling: 100 }), async () => `caches: ${(await caches.keys()).join(" ")}`);
+}
+
+async function everyPanelWorks(page) {
+  await page.click("#Button4");
+  assert.equal(await page.inputValue("#Edit1"), "212287057");
+
+  await page.waitForSelector("#Identify[data-ready]");
+  await page.fill("#IdentifyInput", "2F623AE");
+  await page.waitForSelector("#IdentifyResults .reading[data-format='H10301'][data-fc='123'][data-cn='4567']");
+  await page.waitForSelector("#IdentifyResults .reading[data-format='custom'][data-parity='ok']");
+
+  await page.fill("#LearnSamples", "2F623AE 123/4567\n2F623B0 123/4568\n2D30301 105/33152\n");
+  await withLastSeen(page, () => page.waitForSelector("#LearnResults > li"),
+    () => `learn: ${document.getElementById("Learn").dataset.state} '${document.getElementById("LearnStatus").textContent}'`);
+
+  await runsOneCard(page);
+  await captureReads(page);
+}
+
+test("opened once and a list converted, every panel works with the network off: form, identify, own layouts, learn, batch, capture", async () => {
   const browser = await launch();
   try {
     const page = await browser.page();
@@ -96,33 +144,75 @@ test("opened once, every panel works with the network off: form, identify, own l
     await page.fill("#LayoutText", "bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25");
     await page.fill("#LayoutName", "offline door");
     await page.click("#LayoutSave");
-    // The service worker takes the page over once it has cached the site.
-    await serviceWorkerUp(page, () => navigator.serviceWorker.controller !== null);
+    await openedAndBatchUsed(page, site.origin);
 
+    await browser.context.setOffline(true);
+    await page.reload();
+    await formReady(page);
+    await everyPanelWorks(page);
+    await browser.context.setOffline(false);
+  } finally {
+    await browser.close();
+  }
+});
+
+test("offline before the batch module was ever fetched: the form and identify box work, a batch says it failed and the page goes on", async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await page.goto(`${site.origin}/`);
+    await formReady(page);
+    await serviceWorkerUp(page, () => navigator.serviceWorker.controller !== null);
     await browser.context.setOffline(true);
     await page.reload();
     await formReady(page);
     await page.click("#Button4");
     assert.equal(await page.inputValue("#Edit1"), "212287057");
-
-    await page.waitForSelector("#Identify[data-ready]");
-    await page.fill("#IdentifyInput", "2F623AE");
-    await page.waitForSelector("#IdentifyResults .reading[data-format='H10301'][data-fc='123'][data-cn='4567']");
-    await page.waitForSelector("#IdentifyResults .reading[data-format='custom'][data-parity='ok']");
-
-    await page.fill("#LearnSamples", "2F623AE 123/4567\n2F623B0 123/4568\n2D30301 105/33152\n");
-    await withLastSeen(page, () => page.waitForSelector("#LearnResults > li"),
-      () => `learn: ${document.getElementById("Learn").dataset.state} '${document.getElementById("LearnStatus").textContent}'`);
-
     await page.fill("#BatchPaste", "12345\n");
     await page.click("#BatchRun");
-    await batchEnded(page);
-    assert.equal(await page.getAttribute("#Batch", "data-status"), "0");
-    assert.match(await page.textContent("#BatchPreview"), /00003039/);
-    await captureReads(page);
+    await page.waitForFunction(() => !document.getElementById("BatchRun").disabled &&
+      document.getElementById("BatchStatus").textContent !== "", null, { polling: 100 });
+    assert.equal(await page.getAttribute("#Batch", "data-status"), "failed");
+    await page.fill("#IdentifyInput", "2F623AE");
+    await page.waitForSelector("#IdentifyResults .reading[data-format='H10301'][data-cn='4567']");
+    await browser.context.setOffline(false);
+    await runsOneCard(page);
+  } finally {
+    // The refused fetches of the module show up as console errors: those were asked for.
+    browser.problems.splice(0, browser.problems.length);
+    await browser.close();
+  }
+});
+
+test("a new build's service worker keeps the batch module for a device that had kept it", async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kavrino-site-"));
+  fs.cpSync(SiteFolder, folder, { recursive: true });
+  const served = await serveSite(folder);
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await openedAndBatchUsed(page, served.origin);
+    // The next build: another cache name, the same files.
+    const workerFile = path.join(folder, "service-worker.js");
+    const worker = fs.readFileSync(workerFile, "utf8");
+    const oldName = JSON.parse(worker.match(/^const CacheName = (".*");$/m)[1]);
+    fs.writeFileSync(workerFile, worker.replace(/^const CacheName = ".*";$/m, `const CacheName = "${oldName}-next";`));
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await withLastSeen(page, () => page.waitForFunction(async (name) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] === name;
+    }, `${oldName}-next`, { polling: 100 }), async () => `caches: ${(await caches.keys()).join(" ")}`);
+    assert.equal(await cachedOffline(page, "kavrino-batch.wasm"), true);
+
+    await browser.context.setOffline(true);
+    await page.reload();
+    await formReady(page);
+    await runsOneCard(page);
     await browser.context.setOffline(false);
   } finally {
     await browser.close();
+    served.close();
+    fs.rmSync(folder, { recursive: true, force: true });
   }
 });
 
