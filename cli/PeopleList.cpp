@@ -16,6 +16,11 @@ constexpr std::size_t kPersonWordsCells = 2;
 
 bool IsUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
+        // Most of a list is ASCII: a byte below 0x80 is a character of its own.
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const Utf8Piece piece = DecodeUtf8At(text, at);
         if (!piece.wellFormed) return false;
         at += piece.length;
@@ -56,6 +61,19 @@ bool SplitRecords(std::string_view text, char delimiter, PersonList& list, std::
         }
         record.clear();
     };
+    // Runs of plain characters are appended whole: a list of 100,000 people
+    // is most of a paired export's reading.
+    const auto plainRunEnd = [&](std::size_t from, bool inQuotes) {
+        std::size_t end = from;
+        if (inQuotes) {
+            while (end < text.size() && text[end] != '"') ++end;
+        } else {
+            while (end < text.size() && text[end] != delimiter && text[end] != '"' && text[end] != '\n' &&
+                   text[end] != '\r')
+                ++end;
+        }
+        return end;
+    };
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
         if (quoted) {
@@ -67,8 +85,11 @@ bool SplitRecords(std::string_view text, char delimiter, PersonList& list, std::
                     quoted = false;
                 }
             } else {
-                if (c == '\n') ++line;
-                field += c;
+                const std::size_t end = plainRunEnd(at, true);
+                const std::string_view run = text.substr(at, end - at);
+                line += static_cast<std::size_t>(std::count(run.begin(), run.end(), '\n'));
+                field += run;
+                at = end - 1;
             }
             continue;
         }
@@ -84,8 +105,11 @@ bool SplitRecords(std::string_view text, char delimiter, PersonList& list, std::
             endRecord();
             recordLine = ++line;
         } else {
-            field += c;
+            // A quote inside an unquoted field is a character of it.
+            const std::size_t end = c == '"' ? at + 1 : plainRunEnd(at, false);
+            field += text.substr(at, end - at);
             fieldStarted = true;
+            at = end - 1;
         }
     }
     if (quoted) {
