@@ -43,11 +43,11 @@ struct WorkedExample {
 
 // Published worked examples, each with where it was printed.
 const std::vector<WorkedExample> kWorkedExamples = {
-    {"H10301", {123, 4567}, "2F623AE", "worked example in Kavrino issue 12"},
-    {"H10304", {666, 31337}, "1029A0F4D2", "worked example in Kavrino issue 12"},
-    {"H10302", {11850046624, 0}, "0584A2B940", "worked example in Kavrino issue 12"},
-    {"C1000-35", {1337, 2137}, "4A72010B3", "worked example in Kavrino issue 12"},
-    {"C1000-48", {42069, 42069}, "00A4550148AB", "worked example in Kavrino issue 12"},
+    {"H10301", {123, 4567}, "2F623AE", "worked example given with the format's definition"},
+    {"H10304", {666, 31337}, "1029A0F4D2", "worked example given with the format's definition"},
+    {"H10302", {11850046624, 0}, "0584A2B940", "worked example given with the format's definition"},
+    {"C1000-35", {1337, 2137}, "4A72010B3", "worked example given with the format's definition"},
+    {"C1000-48", {42069, 42069}, "00A4550148AB", "worked example given with the format's definition"},
     {"H10301", {101, 4095}, "0b00110010100001111111111111",
      "Allegion knowledge base, how the parity bits of the 26A format are calculated"},
     {"H10301", {0xD4, 0x1B81}, "0b11101010000011011100000010", "CIVINTEC CN56X0B-X reader manual, 6.4.2 Wiegand26"},
