@@ -9,15 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ParsedLayout.h"
+
 namespace kavrino {
 namespace {
-
-CardFormat Parsed(std::string_view line) {
-    CardFormat format;
-    std::string error;
-    EXPECT_TRUE(ParseLayout(line, format, error)) << line << ": " << error;
-    return format;
-}
 
 std::string ErrorOf(std::string_view line) {
     CardFormat format;
@@ -48,14 +43,14 @@ TEST(CardLayout, PrintsEveryLayoutInOneCanonicalForm) {
         {"bits=5 cn=2-4 even=1:2-3 odd=5:1-4", "bits=5 cn=2-4 even=1:2-3 odd=5:1-4"},  // covers an earlier parity bit
     };
     for (const Case& c : cases) {
-        const CardFormat format = Parsed(c.written);
+        const CardFormat format = ParsedLayout(c.written);
         EXPECT_EQ(LayoutText(format), c.canonical) << c.written;
-        EXPECT_EQ(LayoutText(Parsed(LayoutText(format))), c.canonical);
+        EXPECT_EQ(LayoutText(ParsedLayout(LayoutText(format))), c.canonical);
     }
 }
 
 TEST(CardLayout, ReadsNamesFieldsAndRoles) {
-    const CardFormat format = Parsed("name=HID36-OEM label=\"HID 36-bit, OEM\" bits=36 fc=2-17 cn=18-33 oem=34-35 "
+    const CardFormat format = ParsedLayout("name=HID36-OEM label=\"HID 36-bit, OEM\" bits=36 fc=2-17 cn=18-33 oem=34-35 "
                                      "odd=1:2-18 even=36:19-35");
     EXPECT_EQ(format.id, "HID36-OEM");
     EXPECT_TRUE(format.named);
@@ -68,13 +63,13 @@ TEST(CardLayout, ReadsNamesFieldsAndRoles) {
     EXPECT_EQ(format.fields[2].role, FieldRole::Other);
     EXPECT_EQ(format.fields[2].firstBit, 34);
     EXPECT_EQ(format.fields[2].length, 2);
-    EXPECT_EQ(Parsed("bits=1 cn=1").id, kCustomFormatId);
-    EXPECT_FALSE(Parsed("bits=1 cn=1").named);
+    EXPECT_EQ(ParsedLayout("bits=1 cn=1").id, kCustomFormatId);
+    EXPECT_FALSE(ParsedLayout("bits=1 cn=1").named);
 }
 
 // The worked example of the layout language: H10301 written by hand.
 TEST(CardLayout, AHandWrittenH10301EncodesAsTheBuiltInOne) {
-    const CardFormat format = Parsed("bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25");
+    const CardFormat format = ParsedLayout("bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25");
     FieldValues fields{};
     fields[0] = 123;
     fields[1] = 4567;
@@ -84,7 +79,7 @@ TEST(CardLayout, AHandWrittenH10301EncodesAsTheBuiltInOne) {
 
 // Fixed bits are set by the encoder and checked like parity bits, after them.
 TEST(CardLayout, FixedBitsAreEncodedAndChecked) {
-    const CardFormat format = Parsed("bits=8 one=1 zero=2 cn=3-7 odd=8:1-7");
+    const CardFormat format = ParsedLayout("bits=8 one=1 zero=2 cn=3-7 odd=8:1-7");
     FieldValues fields{};
     fields[0] = 0b10110;
     const std::uint64_t frame = EncodeFrame(format, fields);
@@ -98,7 +93,7 @@ TEST(CardLayout, FixedBitsAreEncodedAndChecked) {
     // Bits 1 and 2 swapped: both fixed bits fail, parity still holds.
     EXPECT_EQ(WrongChecks(format, frame ^ 0b11000000U), 0b110U);
     // A skipped bit may be anything.
-    const CardFormat skipping = Parsed("bits=4 skip=1 cn=2-3 even=4:2-3");
+    const CardFormat skipping = ParsedLayout("bits=4 skip=1 cn=2-3 even=4:2-3");
     EXPECT_EQ(WrongChecks(skipping, 0b1000U), 0U);
 }
 
@@ -175,7 +170,7 @@ TEST(CardLayout, ALabelIsAtMost200Characters) {
     for (const Case& c : cases) {
         const std::string line = "bits=8 cn=1-8 label=\"" + c.label + "\"";
         if (c.taken) {
-            EXPECT_EQ(Parsed(line).label, c.label) << c.label.size() << " bytes";
+            EXPECT_EQ(ParsedLayout(line).label, c.label) << c.label.size() << " bytes";
         } else {
             const std::string error = ErrorOf(line);
             EXPECT_NE(error.find("a label is at most 200 characters"), std::string::npos) << error;
@@ -317,8 +312,8 @@ TEST(CardLayout, AFreeLayoutIdIsAValidNameTakenByNoOtherFormat) {
 // layout with neither parity nor fixed bits; within each by confidence, then
 // in table order.
 TEST(CardLayout, RanksCandidatesOnceForEveryFrontEnd) {
-    CardFormat own = Parsed("name=OWN26 bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25");
-    CardFormat raw = Parsed("name=RAW26 bits=26 cn=1-26");
+    CardFormat own = ParsedLayout("name=OWN26 bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25");
+    CardFormat raw = ParsedLayout("name=RAW26 bits=26 cn=1-26");
     raw.confidence = Confidence::Verified;
     const std::uint64_t good = 0x2F623AE;
     std::vector<FormatReading> readings = {ReadInFormat(raw, good), ReadInFormat(own, good ^ 1U),
@@ -334,8 +329,8 @@ TEST(CardLayout, RanksCandidatesOnceForEveryFrontEnd) {
 
 // A layout with fixed bits and no parity is checked: it ranks with those that pass.
 TEST(CardLayout, FixedBitsAloneAreACheck) {
-    CardFormat fixed = Parsed("name=FIX26 bits=26 one=1 zero=26 cn=2-25");
-    CardFormat raw = Parsed("name=RAW26 bits=26 cn=1-26");
+    CardFormat fixed = ParsedLayout("name=FIX26 bits=26 one=1 zero=26 cn=2-25");
+    CardFormat raw = ParsedLayout("name=RAW26 bits=26 cn=1-26");
     const std::uint64_t frame = 0x2000000;  // bit 1 one, bit 26 zero
     // In H10301 the frame fails both parity bits; 3 (bits 25 and 26) only bit 26.
     std::vector<FormatReading> readings = {ReadInFormat(raw, frame), ReadInFormat(H10301Format(), frame),

@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "CardLayout.h"
+#include "ParsedLayout.h"
 
 namespace kavrino {
 namespace {
-
-CardFormat Layout(std::string_view line) {
-    CardFormat format;
-    std::string error;
-    EXPECT_TRUE(ParseLayout(line, format, error)) << line << ": " << error;
-    return format;
-}
 
 // A card as a reader logs it and as it is printed: "2F623AE 123/4567".
 std::string SampleLine(const CardFormat& format, std::uint64_t facility, std::uint64_t card, bool withFacility = true) {
@@ -161,7 +155,7 @@ TEST(LayoutLearning, FindsLayoutsThatAreNotBuiltIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        const CardFormat format = Layout(c.layout);
+        const CardFormat format = ParsedLayout(c.layout);
         const std::vector<LearnSample> samples = Read(RandomCards(format, 16, 7, c.withFacility), c.frameBits);
         const LearnResult result = LearnLayouts(samples);
         ExpectAnswersHold(result, samples);
@@ -211,7 +205,7 @@ TEST(LayoutLearning, EveryBuiltInFormatIsFoundFromItsCards) {
 }
 
 TEST(LayoutLearning, OneFacilityInEverySampleLeavesItsStartUndecided) {
-    const CardFormat format = Layout("bits=30 fc=2-13 cn=14-29 even=1:2-15 odd=30:16-29");
+    const CardFormat format = ParsedLayout("bits=30 fc=2-13 cn=14-29 even=1:2-15 odd=30:16-29");
     std::vector<std::string> lines;
     for (const std::uint64_t card : {40000U, 123U, 65535U, 31337U, 2U, 1000U, 60001U, 7777U})
         lines.push_back(SampleLine(format, 12, card));

@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "CardLayout.h"
+#include "ParsedLayout.h"
 
 namespace kavrino::learning {
 namespace {
-
-CardFormat Layout(std::string_view line) {
-    CardFormat format;
-    std::string error;
-    EXPECT_TRUE(ParseLayout(line, format, error)) << line << ": " << error;
-    return format;
-}
 
 // Frames of 26 bits: none, the leading-even/trailing-odd halves for splits 2
 // to 24, and the halves sharing a middle bit for splits 2 to 25.
@@ -42,7 +36,7 @@ TEST(LayoutSearchTest, KnownParityIsASchemeOnlyWhenItChecksOtherwise) {
         {"bits=34 fc=2-17 cn=18-33 even=1:2-17 odd=34:18-33", kFamilySchemes26},
     };
     for (const Case& test : cases) {
-        const CardFormat format = Layout(test.layout);
+        const CardFormat format = ParsedLayout(test.layout);
         const CardFormat* known[] = {&format};
         const std::vector<Scheme> schemes = Schemes(26, known);
         EXPECT_EQ(schemes.size(), test.schemes) << test.layout;
@@ -53,8 +47,8 @@ TEST(LayoutSearchTest, KnownParityIsASchemeOnlyWhenItChecksOtherwise) {
 
 // Two known formats with the same parity bits listed in other orders: one scheme.
 TEST(LayoutSearchTest, KnownFormatsWithTheSameParityShareAScheme) {
-    const CardFormat listed = Layout("bits=26 fc=2-9 cn=10-25 even=1:2-12 odd=26:14-25");
-    const CardFormat reversed = Layout("bits=26 fc=2-9 cn=10-25 odd=26:14-25 even=1:2-12");
+    const CardFormat listed = ParsedLayout("bits=26 fc=2-9 cn=10-25 even=1:2-12 odd=26:14-25");
+    const CardFormat reversed = ParsedLayout("bits=26 fc=2-9 cn=10-25 odd=26:14-25 even=1:2-12");
     const CardFormat* known[] = {&listed, &reversed};
     const std::vector<Scheme> schemes = Schemes(26, known);
     ASSERT_EQ(schemes.size(), kFamilySchemes26 + 1);
