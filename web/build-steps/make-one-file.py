@@ -1,23 +1,28 @@
 #!/usr/bin/env python3
 """Writes the one-file page: the site's index.html with its styles, scripts
 and both wasm modules inside, for opening from a file (no server, no
-service worker). Its policy allows exactly its own inline scripts and
-styles, by their hashes, and the batch worker it makes from a blob.
+service worker). A page from a file cannot fetch module scripts, so the
+page's modules are joined by esbuild into one inline module, and the batch
+worker's into the text of a classic worker made from a blob (chromium starts
+no module worker from a blob of a page opened from a file). Its policy allows
+exactly its own inline script and styles, by their hashes, and that worker.
 
-make-one-file.py SITE_DIR OUTPUT.html
+make-one-file.py SITE_DIR OUTPUT.html ESBUILD
 """
 
 import base64
 import hashlib
 import os
 import re
+import subprocess
 import sys
 
-# Only for a served site: the one-file page has no service worker to install.
-SERVED_ONLY = re.compile(r'<link rel="(manifest|icon)"[^>]*>\n|<meta name="theme-color"[^>]*>\n')
+# Only for a served site: the one-file page has no service worker to install,
+# and its modules are inside.
+SERVED_ONLY = re.compile(r'<link rel="(manifest|icon|modulepreload)"[^>]*>\n|<meta name="theme-color"[^>]*>\n')
 STYLESHEET = re.compile(r'<link rel="stylesheet" href="([^"]+)">')
-SCRIPT = re.compile(r'<script src="([^"]+)" defer></script>\n')
-LATER_SCRIPTS = re.compile(r'<meta name="kavrino-later-scripts" content="([^"]+)">\n')
+MODULE_SCRIPT = re.compile(r'<script type="module" src="([^"]+)"></script>\n')
+LATER_STYLES = re.compile(r'<meta name="kavrino-later-styles" content="([^"]+)">\n')
 POLICY = re.compile(r'(<meta http-equiv="Content-Security-Policy" content=")([^"]*)(">)')
 
 
@@ -37,57 +42,56 @@ def inline_script(text):
     return text
 
 
+def joined(esbuild, site, entry, form, *options):
+    """The modules `entry` imports, from the site's minified files, as one
+    script of `form` (esm or iife); esbuild's warnings go to the build's log."""
+    result = subprocess.run([esbuild, "--bundle", f"--format={form}", "--minify", "--log-level=warning", *options],
+                            input=entry, cwd=site, stdout=subprocess.PIPE, text=True, encoding="utf-8")
+    if result.returncode != 0:
+        raise SystemExit("make-one-file: esbuild failed")
+    return inline_script(result.stdout)
+
+
 def main(arguments):
-    if len(arguments) != 3:
+    if len(arguments) != 4:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    site, output_path = arguments[1:]
+    site, output_path, esbuild = arguments[1:]
     page = SERVED_ONLY.sub("", read(site, "index.html"))
 
     styles = []
     page = STYLESHEET.sub(lambda match: styles.append(read(site, match.group(1))) or f"<style>{styles[-1]}</style>", page)
-
-    # The deferred scripts run at the end of the body instead, in order, and
-    # the later ones after them.
-    names = SCRIPT.findall(page)
-    later = LATER_SCRIPTS.search(page)
+    later = LATER_STYLES.search(page)
     if later:
-        later_names = later.group(1).split()
-        names += [name for name in later_names if not name.endswith(".css")]
-        later_styles = [name for name in later_names if name.endswith(".css")]
-        styles += [read(site, name) for name in later_styles]
-        page = LATER_SCRIPTS.sub("".join(f"<style>{read(site, name)}</style>\n" for name in later_styles), page)
-    scripts = [inline_script(read(site, name)) for name in names]
-    page = SCRIPT.sub("", page)
+        later_styles = [read(site, name) for name in later.group(1).split()]
+        styles += later_styles
+        page = LATER_STYLES.sub("".join(f"<style>{style}</style>\n" for style in later_styles), page)
 
-    # The batch module once: run on the page's own thread (the capture
-    # panel's card stack) and, with its wasm and batch-worker.js, made into
-    # the worker's script.
-    batch_module = inline_script(read(site, "kavrino-batch.js"))
-    scripts.insert(0, batch_module)
-    worker_maker = (
-        "self.KavrinoBatchWorkerUrl = URL.createObjectURL(new Blob(["
-        '"self.KavrinoBatchWasm = \\"", document.getElementById("KavrinoBatchWasm").textContent.trim(), "\\";\\n", '
-        'document.getElementById("KavrinoBatchModule").textContent, "\\n", '
-        'document.getElementById("KavrinoBatchWorker").textContent], { type: "text/javascript" }));'
-    )
-    scripts.insert(1, worker_maker)
+    # The page's modules, in their order, as one; the later panels' modules,
+    # which kavrino.js imports once the form works, are inside it.
+    entry = "".join(f'import "./{name}";\n' for name in MODULE_SCRIPT.findall(page))
+    page = MODULE_SCRIPT.sub("", page)
+    script = joined(esbuild, site, entry, "esm")
+
+    # The worker with the batch module inside, made into a worker from a blob
+    # by cli-run.js, which hands it the wasm; the capture panel's copy of the
+    # module, on the page's own thread, is in the page's script. The module's
+    # import.meta (where its wasm is) is empty there, and not needed.
+    worker = joined(esbuild, site, 'import "./batch-worker.js";\n', "iife",
+                    "--log-override:empty-import-meta=silent")
     data = (
-        f'<script type="text/plain" id="KavrinoBatchWorker">{inline_script(read(site, "batch-worker.js"))}</script>\n'
+        f'<script type="text/plain" id="KavrinoBatchWorker">{worker}</script>\n'
         f'<script type="application/octet-stream" id="KavrinoBatchWasm">'
         f'{base64.b64encode(read(site, "kavrino-batch.wasm", "rb")).decode("ascii")}</script>\n'
         f'<script type="application/octet-stream" id="KavrinoCoreWasm">'
         f'{base64.b64encode(read(site, "kavrino-core.wasm", "rb")).decode("ascii")}</script>\n'
     )
-    elements = [f'<script id="KavrinoBatchModule">{script}</script>\n' if script is batch_module else f"<script>{script}</script>\n"
-                for script in scripts]
-    page = page.replace("</body>", data + "".join(elements) + "</body>")
+    page = page.replace("</body>", data + f'<script type="module">{script}</script>\n</body>')
 
     def policy(match):
         directives = match.group(2)
-        script_hashes = " ".join(digest(script) for script in scripts)
         style_hashes = " ".join(digest(style) for style in styles)
-        directives = directives.replace("script-src 'self'", f"script-src {script_hashes}")
+        directives = directives.replace("script-src 'self'", f"script-src {digest(script)}")
         directives = directives.replace("style-src 'self'", f"style-src {style_hashes}")
         directives = directives.replace("worker-src 'self'", "worker-src blob:")
         return match.group(1) + directives + match.group(3)
