@@ -103,8 +103,9 @@ function dropWorker() {
 
 // Stops the run under way. A worker that has not answered yet may still be
 // loading its scripts, and one stopped then can leave the next one unable to
-// load them (on a busy machine the next importScripts failed: "did not
-// start"). Such a worker is kept, and its answer to the old run let by.
+// load them (on a busy machine, when the worker was a classic script, the
+// next importScripts failed: "did not start"). Such a worker is kept, and
+// its answer to the old run let by.
 function dropRun() {
   if (!run) return;
   if (workerLoaded) {
