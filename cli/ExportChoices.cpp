@@ -1,6 +1,6 @@
 // kavrino-cli-choices: kavrino-cli's option table as JSON on standard
-// output, or with --script FILE its batch choices as a script for the page
-// (self.KavrinoCliChoices = ...), so that the page offers the CLI's own
+// output, or with --script FILE its batch choices as a module for the page
+// (export const cliChoices = ...), so that the page offers the CLI's own
 // options, values and words.
 
 #include <nlohmann/json.hpp>
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     }
     std::ofstream file(argv[2], std::ios::binary);
     file << "// kavrino-cli's options, written by kavrino-cli-choices from the CLI's own table.\n"
-            "\"use strict\";\nself.KavrinoCliChoices = "
+            "export const cliChoices = "
          << Choices(true).dump() << ";\n";
     file.close();
     if (!file) {

@@ -18,7 +18,7 @@
 //   median (a reader gives 2 a second; here each read follows the last row
 //   drawn, which is faster);
 // - export: 100,000 cards paired with 100,000 people to xlsx through the
-//   page's KavrinoRunCli, against the native kavrino-cli writing the same
+//   page's runCli (cli-run.js), against the native kavrino-cli writing the same
 //   file (aim 3x), and that against the native CSV of the same (aim 2x).
 // It reports and does not judge: a slow machine gives slow figures, not a
 // failure.
@@ -162,11 +162,12 @@ async function batch(page, origin) {
   await page.waitForSelector("#Form1[data-ready][data-panels]");
   const runs = await page.evaluate(async ({ content, args, count }) => {
     const file = new File([content], "cards.txt", { type: "text/plain" });
+    const { runOutput, startBatchWorker } = await import("/cli-run.js");
     const list = [];
     for (let run = 0; run < count; ++run) {
       const start = performance.now();
-      const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
-      const joined = self.KavrinoRunOutput();
+      const worker = startBatchWorker();
+      const joined = runOutput();
       let started = 0;  // the first progress: the worker and its module up, the first slice read
       const done = await new Promise((resolve, reject) => {
         worker.onmessage = ({ data }) => {
@@ -293,10 +294,11 @@ async function exportSpeed(page, origin) {
   await page.goto(`${origin}/`);
   await page.waitForSelector("#Form1[data-panels]");
   const runs = await page.evaluate(async ({ input, peopleText, list }) => {
+    const { runCli } = await import("/cli-run.js");
     const times = [];
     for (let run = 0; run < 3; ++run) {
       const start = performance.now();
-      const done = await self.KavrinoRunCli({ arguments: list, input: new Blob([input]), files: { "people.csv": peopleText } });
+      const done = await runCli({ arguments: list, input: new Blob([input]), files: { "people.csv": peopleText } });
       if (done.status !== 0) throw new Error(`the page's export ended ${done.status}: ${await done.reports.text()}`);
       times.push((performance.now() - start) / 1000);
     }

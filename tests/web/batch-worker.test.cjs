@@ -32,12 +32,13 @@ function nativeRun(args, input, files) {
 // Each run on one worker in turn; what each gave, bytes as latin1 text.
 async function workerRuns(page, runs) {
   return page.evaluate(async (list) => {
-    const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+    const { runOutput, startBatchWorker } = await import("/cli-run.js");
+    const worker = startBatchWorker();
     const bytes = async (blob) => Array.from(new Uint8Array(await blob.arrayBuffer()), (b) => String.fromCharCode(b)).join("");
     const results = [];
     try {
       for (const { args, input, files } of list) {
-        const joined = self.KavrinoRunOutput();
+        const joined = runOutput();
         const done = await new Promise((resolve, reject) => {
           worker.onmessage = ({ data }) => {
             const message = joined(data);
@@ -122,8 +123,9 @@ test("the worker: runs posted at once run one after another, each with its own f
     { args: ["--from", "hex", "--format", "jsonl"], input: "0C A7 3E 51\n" },
   ];
   const results = await page.evaluate(async (list) => {
-    const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
-    const joined = self.KavrinoRunOutput();
+    const { runOutput, startBatchWorker } = await import("/cli-run.js");
+    const worker = startBatchWorker();
+    const joined = runOutput();
     const done = [];
     await new Promise((resolve, reject) => {
       worker.onmessage = async ({ data: sent }) => {

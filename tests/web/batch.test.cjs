@@ -10,7 +10,6 @@ const crypto = require("node:crypto");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const vm = require("node:vm");
 const { test } = require("node:test");
 
 const { PatienceMs, SiteFolder, batchEnded, formReady, freshPageEachTest, launch, withLastSeen } =
@@ -97,8 +96,10 @@ test("a pasted list: the download is kavrino-cli's bytes, the preview its first 
   const header = await page.$$eval("#BatchPreview tr:first-child th", (cells) => cells.map((cell) =>
     [cell.dataset.column ?? cell.textContent, cell.querySelector("span")?.textContent, cell.querySelector("code.cli")?.textContent]));
   const ids = expected.stdout.toString("utf8").split("\r\n")[0].split(",");
-  const words = await page.evaluate((columns) => columns.map((id) =>
-    (self.KavrinoTexts[`batch:--columns=${id}`] ?? self.KavrinoTexts[`batchColumn_${id}`])?.zh), ids);
+  const words = await page.evaluate(async (columns) => {
+    const { Texts } = await import("/texts.js");
+    return columns.map((id) => (Texts[`batch:--columns=${id}`] ?? Texts[`batchColumn_${id}`])?.zh);
+  }, ids);
   assert.ok(words.every(Boolean), `${ids}: a column without words`);
   assert.deepEqual(header, ids.map((id, index) => [id, words[index], id]));
   const firstRow = await page.$$eval("#BatchPreview tr:nth-child(2) td", (cells) => cells.map((cell) => cell.textContent));
@@ -218,13 +219,9 @@ test("a card format by its label, a typed layout line, and what applies to each 
 
 test("every batch choice of kavrino-cli has words in both languages, and nothing else is offered", async () => {
   const choices = siteChoices(SiteFolder);
-  const context = { self: {} };
-  vm.createContext(context);
-  // The texts of the panels that load later may be a file of their own.
-  for (const file of ["texts.js", "texts-later.js"].filter((name) => fs.existsSync(path.join(SiteFolder, name)))) {
-    vm.runInContext(fs.readFileSync(path.join(SiteFolder, file), "utf8"), context);
-  }
-  const texts = context.self.KavrinoTexts;
+  // The one table of texts, with the later panels' part in it, as the page has it.
+  await openPage();
+  const texts = await page.evaluate(async () => (await import("/texts.js")).Texts);
   const missing = [];
   for (const option of choices.options.filter((each) => each.batch)) {
     const keys = [`batch:${option.name}`];
@@ -238,9 +235,10 @@ test("every batch choice of kavrino-cli has words in both languages, and nothing
   assert.deepEqual(missing, [], "batch choices with no words");
   assert.ok(choices.columns.includes("frame_bin") && choices.forms.includes("auto"));
 
-  await openPage();
   for (const language of ["zh", "en"]) {
-    if (await page.evaluate(() => self.KavrinoLanguage()) !== language) await page.click("#LanguageSwitch");
+    if (await page.evaluate(async () => (await import("/language.js")).currentLanguage()) !== language) {
+      await page.click("#LanguageSwitch");
+    }
     const seen = await page.$$eval("#BatchChoices label, #BatchChoices option, #BatchChoices .choice-name",
       (elements) => elements.map((element) => element.textContent.trim()));
     assert.ok(seen.every((words) => words !== "" && !/^batch[:A-Z]/.test(words)), `${language}: ${seen}`);
@@ -267,9 +265,10 @@ test("the command line under advanced, with a copy button", async () => {
 
 test("the user's saved layouts: offered by name, run with --formats-file as kavrino-cli runs it", async () => {
   await openPage();
-  await page.evaluate(() => self.KavrinoCoreReady);
-  const saved = await page.evaluate(() =>
-    self.KavrinoLayouts.save("bits=30 fc=2-13 cn=14-29 even=1:2-15 odd=30:16-29", "Old site"));
+  const saved = await page.evaluate(async () => {
+    await (await import("/kavrino.js")).coreReady;
+    return (await import("/layouts.js")).layouts.save("bits=30 fc=2-13 cn=14-29 even=1:2-15 odd=30:16-29", "Old site");
+  });
   assert.ok(saved.ok, JSON.stringify(saved));
   await page.check("#BatchFrom-frame");
   const entry = await page.$eval(`#BatchWiegand option[value="${saved.id}"]`, (option) => option.textContent);
@@ -292,7 +291,7 @@ test("the user's saved layouts: offered by name, run with --formats-file as kavr
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
     // The browser's storage outlives this page: the other tests run with no saved layout.
-    await page.evaluate((id) => self.KavrinoLayouts.remove(id), saved.id);
+    await page.evaluate(async (id) => (await import("/layouts.js")).layouts.remove(id), saved.id);
   }
   assert.equal(await page.$(`#BatchWiegand option[value="${saved.id}"]`), null);
   assert.doesNotMatch(await page.textContent("#BatchCommand"), /--formats-file/);

@@ -1,12 +1,12 @@
 // kavrino-cli's choices as its option table gives them: from the
 // kavrino-cli-choices beside a kavrino-cli (native, or the wasm one under
-// node), or from the site's cli-choices-data.js, which the page offers.
+// node), or from the site's cli-choices-data.js, the module whose one export
+// (JSON) the page offers.
 "use strict";
 
 const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
-const vm = require("node:vm");
 
 // The table, with the values of the three lists the tests most use.
 function withLists(table) {
@@ -23,9 +23,10 @@ function cliChoices(program) {
 }
 
 function siteChoices(siteFolder) {
-  const context = { self: {} };
-  vm.runInNewContext(fs.readFileSync(path.join(siteFolder, "cli-choices-data.js"), "utf8"), context);
-  return withLists(context.self.KavrinoCliChoices);
+  const source = fs.readFileSync(path.join(siteFolder, "cli-choices-data.js"), "utf8");
+  const table = source.match(/^export const cliChoices = (.*);$/m);
+  if (!table) throw new Error("cli-choices-data.js exports no cliChoices");
+  return withLists(JSON.parse(table[1]));
 }
 
 module.exports = { cliChoices, siteChoices };

@@ -4,7 +4,7 @@
 // byte order mark, GBK and xlsx; xlsx output part by part, and as
 // openpyxl reads it; hostile files (a zip bomb, a broken xlsx, files past
 // the bounds) answered alike. Under node first (the wasm CLI), then through
-// the page's own way in (KavrinoRunCli in chromium).
+// the page's own way in (runCli of cli-run.js in chromium).
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -209,13 +209,13 @@ test("hostile files: a zip bomb, a cut or changed xlsx, files past 64 MiB, answe
   assert.ok(got.stdout.equals(runNative(args, { input: big, folder }).stdout), "100 MB: output differs");
 });
 
-// --- The page: KavrinoRunCli, as the capture panel will call it ------------
+// --- The page: runCli (cli-run.js), as the capture panel calls it ---------
 const pages = freshPageEachTest();
 
 // Runs kavrino-cli on the page; files as latin1 text are handed over as bytes.
 async function pageRun(page, runs) {
-  await page.waitForFunction(() => typeof self.KavrinoRunCli === "function", null, { timeout: 120_000 });
   return page.evaluate(async (list) => {
+    const { runCli } = await import("/cli-run.js");
     const bytes = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
     const latin1 = async (blob) => Array.from(new Uint8Array(await blob.arrayBuffer()), (b) => String.fromCharCode(b)).join("");
     const results = [];
@@ -226,7 +226,7 @@ async function pageRun(page, runs) {
       }
       if (huge) handed[huge] = new Blob([new Uint8Array(100 << 20).fill(0x31)]);
       try {
-        const done = await self.KavrinoRunCli({ arguments: args, input: new Blob([bytes(input)]), files: handed });
+        const done = await runCli({ arguments: args, input: new Blob([bytes(input)]), files: handed });
         results.push({ status: done.status, output: await latin1(done.output), reports: await latin1(done.reports) });
       } catch (error) {
         results.push({ failed: String(error) });
@@ -236,7 +236,7 @@ async function pageRun(page, runs) {
   }, runs);
 }
 
-test("the page's KavrinoRunCli: exports from bytes handed as Uint8Array, ArrayBuffer and Blob, as natively", async () => {
+test("the page's runCli: exports from bytes handed as Uint8Array, ArrayBuffer and Blob, as natively", async () => {
   const page = await pages.open();
   const file = (name, as) => ({ text: fs.readFileSync(path.join(folder, name)).toString("latin1"), as });
   const runs = [
@@ -260,12 +260,12 @@ test("the page's KavrinoRunCli: exports from bytes handed as Uint8Array, ArrayBu
   });
 });
 
-test("the page's KavrinoRunCli: an aborted run rejects and stops its worker", async () => {
+test("the page's runCli: an aborted run rejects and stops its worker", async () => {
   const page = await pages.open();
-  await page.waitForFunction(() => typeof self.KavrinoRunCli === "function", null, { timeout: 120_000 });
   const outcome = await page.evaluate(async () => {
+    const { runCli } = await import("/cli-run.js");
     const stop = new AbortController();
-    const running = self.KavrinoRunCli({
+    const running = runCli({
       arguments: ["--format", "csv"], input: new Blob([new Uint8Array(200 << 20).fill(0x37)]), signal: stop.signal,
       onProgress: () => stop.abort(new Error("stopped by the user")),
     });

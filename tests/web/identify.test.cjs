@@ -234,12 +234,12 @@ test("the verdict in English is kavrino-cli --from auto's verdict column, to the
 test("every kind of finding the core gives has Chinese and English words", async () => {
   const page = await openPage();
   const { reasons, turns, texts } = await page.evaluate(async () => {
-    const core = await self.KavrinoCoreReady;
+    const core = await (await import("/kavrino.js")).coreReady;
     core._kavrino_identify_reason_keys();
     const pointer = core._kavrino_identify_result();
     const found = JSON.parse(new TextDecoder().decode(
       core.HEAPU8.subarray(pointer, pointer + core._kavrino_identify_result_size())));
-    return { ...found, texts: self.KavrinoTexts };
+    return { ...found, texts: (await import("/texts.js")).Texts };
   });
   assert.ok(reasons.includes("verdictNearest") && turns.includes("bits-reversed"), JSON.stringify(reasons));
   for (const key of [...reasons.map((kind) => `reason_${kind}`), ...turns.map((tag) => `turn_${tag}`)]) {
@@ -263,7 +263,7 @@ test("the Chinese page shows no English word the core produced", async () => {
       return words.map((element) => element.textContent);
     });
     // The page's own Chinese writes some Latin words ("OEM 码"): those are not the core's.
-    const own = new Set(await page.evaluate(() => Object.values(self.KavrinoTexts)
+    const own = new Set(await page.evaluate(async () => Object.values((await import("/texts.js")).Texts)
       .flatMap((entry) => entry.zh.match(/[A-Za-z]{2,}/g) ?? [])));
     for (const words of shown) {
       // Names with digits stay as they are: H10301, WG34, C1000-35, D0/D1, frames in hex.

@@ -63,14 +63,17 @@ const problemOf = (page) => page.evaluate(() => {
     core: problem.querySelector('span[lang="en"]')?.textContent };
 });
 
+// The saved layouts, as the layouts panel's module gives them to the other panels.
+const savedLayouts = (page) => page.evaluate(async () => (await import("/layouts.js")).layouts.saved());
+
 async function saveLayout(page, line, name) {
   await page.fill("#LayoutText", line);
   await page.fill("#LayoutName", name);
   await page.click("#LayoutSave");
-  await withLastSeen(page, () => page.waitForFunction((wanted) =>
-    self.KavrinoLayouts.saved().some((entry) => entry.name === wanted), name, { polling: 50 }),
+  await withLastSeen(page, () => page.waitForFunction(async (wanted) =>
+    (await import("/layouts.js")).layouts.saved().some((entry) => entry.name === wanted), name, { polling: 50 }),
   () => `status '${document.getElementById("LayoutStatus").textContent}'`);
-  return page.evaluate((wanted) => self.KavrinoLayouts.saved().find((entry) => entry.name === wanted), name);
+  return (await savedLayouts(page)).find((entry) => entry.name === name);
 }
 
 // The custom readings #IdentifyResults shows for `line`.
@@ -188,7 +191,8 @@ test("a saved layout is kept across a reload, renamed, identifies frames as kavr
     await withLastSeen(page, () => page.waitForSelector("#Layouts[data-ready]"), () => "not ready");
     assert.deepEqual(await page.$$eval("#LayoutList .saved-name", (names) => names.map((name) => name.value)),
       ["门禁 30 位"]);
-    const formatsFile = temporary("own.txt", await page.evaluate(() => self.KavrinoLayouts.formatsFileText()));
+    const formatsFile = temporary("own.txt", await page.evaluate(async () =>
+      (await import("/layouts.js")).layouts.formatsFileText()));
     // Frames that pass and fail the layout's parity; the native CLI ranks the same readings.
     const frames = ["00F623AF", "0x12345678", "0b100000000001000000000000000001"];
     for (const frame of frames) {
@@ -211,10 +215,11 @@ test("a saved layout is kept across a reload, renamed, identifies frames as kavr
     await page.fill("#LayoutList .saved-name", "Door 30");
     await page.press("#LayoutList .saved-name", "Enter");
     await page.locator("#LayoutList .saved-name").blur();
-    await withLastSeen(page, () => page.waitForFunction(() => self.KavrinoLayouts.saved()[0]?.name === "Door 30"),
+    await withLastSeen(page, () => page.waitForFunction(async () =>
+      (await import("/layouts.js")).layouts.saved()[0]?.name === "Door 30"),
       () => document.getElementById("LayoutStatus").textContent);
     page = await open(browser, `${site.origin}/`);
-    assert.deepEqual(await page.evaluate(() => self.KavrinoLayouts.saved().map((entry) => [entry.id, entry.name])),
+    assert.deepEqual((await savedLayouts(page)).map((entry) => [entry.id, entry.name]),
       [["Door-30", "Door 30"]]);
     assert.deepEqual((await customReadings(page, frames[0])).map((reading) => reading.title), ["Door 30"]);
 
@@ -222,10 +227,10 @@ test("a saved layout is kept across a reload, renamed, identifies frames as kavr
     await page.click("#LayoutList .delete");
     assert.match(await page.textContent("#LayoutAskText"), /删除格式“Door 30”？/);
     await page.click("#LayoutAskNo");
-    assert.equal(await page.evaluate(() => self.KavrinoLayouts.saved().length), 1);
+    assert.equal((await savedLayouts(page)).length, 1);
     await page.click("#LayoutList .delete");
     await page.click("#LayoutAskYes");
-    assert.equal(await page.evaluate(() => self.KavrinoLayouts.saved().length), 0);
+    assert.equal((await savedLayouts(page)).length, 0);
     assert.deepEqual(await customReadings(page, frames[0]), []);
     assert.equal(await page.isVisible("#LayoutNone"), true);
     await withLastSeen(otherTab, () => otherTab.waitForSelector("#LayoutNone:not([hidden])"),
@@ -248,10 +253,10 @@ test("a shared link opened in another browser asks, adds the layout and identifi
         assert.equal(await other.textContent("#LayoutAskText"),
           "This link brings a layout, “Lobby \"B\" 30”. Add it to your layouts?");
         assert.equal(await other.textContent("#LayoutAskLine"), Own30Line);
-        assert.equal(await other.evaluate(() => self.KavrinoLayouts.saved().length), 0);
+        assert.equal((await savedLayouts(other)).length, 0);
         await other.click("#LayoutAskYes");
         assert.equal(await other.evaluate(() => location.hash), "");
-        assert.deepEqual(await other.evaluate(() => self.KavrinoLayouts.saved().map((entry) => [entry.name, entry.layout])),
+        assert.deepEqual((await savedLayouts(other)).map((entry) => [entry.name, entry.layout]),
           [['Lobby "B" 30', Own30Line]]);
         const readings = await customReadings(other, "00F623AF");
         assert.deepEqual(readings.map((reading) => [reading.title, reading.parity]), [['Lobby "B" 30', "ok"]]);
@@ -278,7 +283,8 @@ test("a broken or huge link says so at once and adds nothing", async () => withB
     assert.equal(await page.textContent("#LayoutAskText"), message, fragment.slice(0, 60));
     assert.equal(await page.isVisible("#LayoutAskYes"), false);
     await page.click("#LayoutAskNo");
-    assert.equal(await page.evaluate(() => [location.hash, self.KavrinoLayouts.saved().length].join()), ",0");
+    assert.equal(await page.evaluate(() => location.hash), "");
+    assert.equal((await savedLayouts(page)).length, 0);
     // The page still works.
     assert.ok((await customReadings(page, "2F623AE")).length === 0);
     assert.ok(await page.locator("#IdentifyResults > li").count() > 0);
@@ -310,8 +316,7 @@ test("export is a formats file the native kavrino-cli reads; import reads one ba
           document.getElementById("LayoutFileStatus").textContent === text, expected), () =>
           document.getElementById("LayoutFileStatus").textContent);
       }
-      assert.deepEqual(await second.evaluate(() => self.KavrinoLayouts.saved()),
-        await page.evaluate(() => self.KavrinoLayouts.saved()));
+      assert.deepEqual(await savedLayouts(second), await savedLayouts(page));
 
       const brokenText = `# mine\nname=a ${Own30Line}\nname=b bits=26 fc=2-9\n`;
       const broken = temporary("broken.txt", brokenText);
@@ -328,7 +333,7 @@ test("export is a formats file the native kavrino-cli reads; import reads one ba
         await withLastSeen(second, () => second.waitForFunction((text) =>
           document.getElementById("LayoutFileStatus").textContent === text, message), () =>
           document.getElementById("LayoutFileStatus").textContent);
-        assert.equal(await second.evaluate(() => self.KavrinoLayouts.saved().length), 2, file);
+        assert.equal((await savedLayouts(second)).length, 2, file);
       }
       assert.match(bad[0][1], /line 3: /);
     });
@@ -337,8 +342,8 @@ test("export is a formats file the native kavrino-cli reads; import reads one ba
 test("the contract: save, saved, formatsFileText and readInLayout as the other panels use them",
   async () => withBrowser(async (browser) => {
     const page = await open(browser);
-    const answers = await page.evaluate(([own, h10301]) => {
-      const layouts = self.KavrinoLayouts;
+    const answers = await page.evaluate(async ([own, h10301]) => {
+      const { layouts } = await import("/layouts.js");
       let changes = 0;
       document.addEventListener("kavrino-layouts-changed", () => { changes += 1; });
       return {

@@ -193,7 +193,8 @@ test("samples typed in full width: learned as their ASCII, and the panel says th
     assert.equal(answer.said, native.said, what);
     assert.equal(/full-width characters read as ASCII/.test(native.said), said, `${what}: ${native.said}`);
     const note = await page.$$eval("#LearnStatus .learn-wide", (notes) => notes.map((note) => note.textContent));
-    assert.deepEqual(note, said ? [await page.evaluate(() => self.KavrinoText("reason_wideForms"))] : [], what);
+    assert.deepEqual(note, said ? [await page.evaluate(async () =>
+      (await import("/language.js")).text("reason_wideForms"))] : [], what);
   }
   // Both languages, from texts.js.
   await paste(page, FourH10301.map(wide).join("\n"));
@@ -238,7 +239,7 @@ test("a learned layout saved as the user's own: in the layouts list, and a name 
   await first.locator(".learn-save input").fill("Door 3");
   await first.locator(".learn-save button").click();
   assert.equal(await first.locator(".learn-saved").textContent(), "已保存：Door 3");
-  const saved = await page.evaluate(() => self.KavrinoLayouts.saved());
+  const saved = await page.evaluate(async () => (await import("/layouts.js")).layouts.saved());
   assert.deepEqual(saved.map((entry) => entry.name), ["Door 3"]);
   await withLastSeen(page, () => page.waitForSelector("#LayoutList > li .saved-name"), () => document.getElementById("LayoutList").outerHTML);
   assert.equal(await page.inputValue("#LayoutList > li .saved-name"), "Door 3");
@@ -252,7 +253,7 @@ test("a learned layout saved as the user's own: in the layouts list, and a name 
   await second.locator(".learn-save button").click();
   assert.match(await second.locator(".learn-saved").textContent(), /Door 3/);
   assert.equal(await second.locator(".learn-saved").getAttribute("data-saved"), "");
-  assert.equal((await page.evaluate(() => self.KavrinoLayouts.saved())).length, 1);
+  assert.equal((await page.evaluate(async () => (await import("/layouts.js")).layouts.saved())).length, 1);
 });
 
 test("a paste of megabytes: said at once, the box keeping what it had; a paste of 10,000 cards taken", async () => {
@@ -300,12 +301,19 @@ test("a worker that fails to start: said, and the panel learns again once it can
   const page = await openPage();
   await page.route("**/broken-worker.js", (route) =>
     route.fulfill({ contentType: "text/javascript", body: "throw new Error('no module');" }));
-  await page.evaluate(() => { self.KavrinoBatchWorkerUrl = "broken-worker.js"; });
+  // Every worker the page starts gets that script instead of its own.
+  await page.evaluate(() => {
+    const PageWorker = Worker;
+    self.Worker = class extends PageWorker {
+      constructor(url, options) { super("broken-worker.js", options); }
+    };
+    self.Worker.pageWorker = PageWorker;
+  });
   await paste(page, FourH10301.join("\n"));
   const answer = await shown(page);
   assert.equal(answer.state, "lost");
   assert.match(answer.status, /推算程序没能启动/);
-  await page.evaluate(() => { delete self.KavrinoBatchWorkerUrl; });
+  await page.evaluate(() => { self.Worker = self.Worker.pageWorker; });
   await page.click("#LearnRun");
   assert.equal((await shown(page)).rows[0].format, "H10301");
 });

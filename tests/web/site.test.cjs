@@ -117,6 +117,20 @@ async function openedAndBatchUsed(page, origin) {
   }, null, { polling: 100 }), async () => `caches: ${(await caches.keys()).join(" ")}`);
 }
 
+// The page's scripts reach each other by their imports only: nothing of
+// theirs is a name on the page's global object.
+const pageGlobals = (page) => page.evaluate(() => Object.keys(self).filter((name) => /^kavrino/i.test(name)));
+
+// A layout of the user's saved in the own layouts panel, and shown in its list.
+async function savesLayout(page, name) {
+  await page.fill("#LayoutText", "bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25");
+  await page.fill("#LayoutName", name);
+  await page.click("#LayoutSave");
+  await withLastSeen(page, () => page.waitForFunction((wanted) =>
+    [...document.querySelectorAll("#LayoutList .saved-name")].some((box) => box.value === wanted), name, { polling: 100 }),
+  () => `layouts: '${document.getElementById("LayoutStatus").textContent}'`);
+}
+
 async function everyPanelWorks(page) {
   await page.click("#Button4");
   assert.equal(await page.inputValue("#Edit1"), "212287057");
@@ -134,6 +148,28 @@ async function everyPanelWorks(page) {
   await captureReads(page);
 }
 
+test("served over HTTP, the page's scripts are modules, each importing what it uses, and every panel works", async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    await page.goto(`${site.origin}/`);
+    await formReady(page);
+    const scripts = await page.evaluate(() => [...document.scripts].map((script) => [script.type, new URL(script.src).pathname]));
+    assert.deepEqual(scripts, [["module", "/kavrino.js"], ["module", "/identify.js"]]);
+    // The later panels are modules too, imported once the form works.
+    const modules = await page.evaluate(() => performance.getEntriesByType("resource")
+      .map((entry) => new URL(entry.name).pathname));
+    for (const name of ["/later-panels.js", "/layouts.js", "/learn.js", "/batch-panel.js", "/capture.js", "/texts-later.js"]) {
+      assert.ok(modules.includes(name), `${name} was not loaded: ${modules.join(" ")}`);
+    }
+    assert.deepEqual(await pageGlobals(page), []);
+    await savesLayout(page, "served door");
+    await everyPanelWorks(page);
+  } finally {
+    await browser.close();
+  }
+});
+
 test("opened once and a list converted, every panel works with the network off: form, identify, own layouts, learn, batch, capture", async () => {
   const browser = await launch();
   try {
@@ -141,9 +177,7 @@ test("opened once and a list converted, every panel works with the network off: 
     await page.goto(`${site.origin}/`);
     await formReady(page);
     // A layout of the user's, saved while online, stays on the device.
-    await page.fill("#LayoutText", "bits=26 fc=2-9 cn=10-25 even=1:2-13 odd=26:14-25");
-    await page.fill("#LayoutName", "offline door");
-    await page.click("#LayoutSave");
+    await savesLayout(page, "offline door");
     await openedAndBatchUsed(page, site.origin);
 
     await browser.context.setOffline(true);
@@ -216,9 +250,9 @@ test("a new build's service worker keeps the batch module for a device that had 
   }
 });
 
-// A slow network: the page's own deferred scripts arrive after the core is
-// ready. The later panels use what they define, so they wait for them.
-test("the later panels wait for the page's deferred scripts when those arrive last", async () => {
+// A slow network: a module of the first load arrives after the core is
+// ready. The later panels import what it exports, so they wait for it.
+test("the later panels wait for a module of the first load when it arrives last", async () => {
   const browser = await launch();
   try {
     const page = await browser.page();
@@ -318,7 +352,7 @@ test("the policy refuses scripts and requests to other hosts", async () => {
   }
 });
 
-test("the one-file page opens from a file and converts a card and a list, and reads a card into the stack", async () => {
+test("the one-file page opens from a file, its modules joined into one inline module, and every panel works", async () => {
   const onePage = process.env.KAVRINO_WEB_ONE_FILE;
   const browser = await launch();
   try {
@@ -326,6 +360,10 @@ test("the one-file page opens from a file and converts a card and a list, and re
     await page.goto(`file://${onePage}`);
     await formReady(page);
     assert.equal(await page.evaluate(() => document.querySelectorAll("script[src], link[href]").length), 0);
+    // The scripts that run: one module; the others hold the batch worker and the wasm as data.
+    assert.deepEqual(await page.evaluate(() => [...document.scripts].map((script) => script.type || "classic")),
+      ["text/plain", "application/octet-stream", "application/octet-stream", "module"]);
+    assert.deepEqual(await pageGlobals(page), []);
     await page.click("#Button4");
     assert.equal(await page.inputValue("#Edit1"), "212287057");
     await page.fill("#Edit1", "x");
@@ -340,6 +378,8 @@ test("the one-file page opens from a file and converts a card and a list, and re
     assert.equal(await page.getAttribute("#Batch", "data-status"), "1");
     assert.match(await page.textContent("#BatchPreview"), /00003039/);
     await captureReads(page);
+    await savesLayout(page, "one-file door");
+    await everyPanelWorks(page);
   } finally {
     await browser.close();
   }

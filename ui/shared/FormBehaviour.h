@@ -31,7 +31,7 @@ inline constexpr std::string_view FirstFocus = "Edit1";
 // The label that wears the colour of an active title bar (the update link),
 // and the one whose text is the maker's contact line (the form leaves it
 // empty); both open the update page when clicked. The page's writer
-// (web/make-page.py) reads ContactLabel from here: keep it a plain string.
+// (web/build-steps/make-page.py) reads ContactLabel from here: keep it a plain string.
 inline constexpr std::string_view ActiveCaptionLabel = "Label2";
 inline constexpr std::string_view ContactLabel = "Label10";
 

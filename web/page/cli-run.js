@@ -1,7 +1,7 @@
 // kavrino-cli for every panel: one run of its wasm (batch-worker.js) in a
 // Web Worker of its own, so that a run's memory goes with it.
 //
-//   self.KavrinoRunCli({ arguments, input, files, onProgress, onPreview, signal })
+//   runCli({ arguments, input, files, onProgress, onPreview, signal })
 //     -> Promise<{ status, output: Blob, reports: Blob, outputBytes, memoryBytes, runMilliseconds }>
 //
 // `arguments`: kavrino-cli's arguments; `input`: a Blob (or File) on its
@@ -12,14 +12,31 @@
 // resolves with kavrino-cli's exit status (0, 1 or 2) and what it wrote, and
 // rejects when the run itself fails (the worker or its module) or when
 // `signal` aborts it (the worker is stopped where it stands).
-"use strict";
+import { inlineWasm } from "./kavrino.js";
+
+// A new worker of kavrino-cli, its script a module (batch-worker.js). The
+// one-file page carries the worker with the batch module inside, joined into
+// a classic script (make-one-file.py; chromium starts no module worker from
+// a blob of a page opened from a file): it is made from a blob, which has no
+// site to fetch the wasm from, so its first message hands the wasm over.
+const inlineWorker = document.getElementById("KavrinoBatchWorker");
+let inlineWorkerUrl = null;
+let inlineBatchWasm = null;
+export function startBatchWorker() {
+  if (!inlineWorker) return new Worker("batch-worker.js", { type: "module" });
+  inlineWorkerUrl ??= URL.createObjectURL(new Blob([inlineWorker.textContent], { type: "text/javascript" }));
+  inlineBatchWasm ??= inlineWasm("KavrinoBatchWasm");
+  const worker = new Worker(inlineWorkerUrl);
+  worker.postMessage({ wasmBinary: inlineBatchWasm });
+  return worker;
+}
 
 // The worker's messages of one run after another, with each run's output
 // joined: its "output" messages (each write's bytes) become Blob parts as
 // they come, while the row code goes on, and its "done" message gains the
 // whole `output` Blob. Returns null for an "output" message, the message
 // itself for any other.
-self.KavrinoRunOutput = () => {
+export const runOutput = () => {
   let parts = [];
   return (data) => {
     if (data.type === "output") {
@@ -33,13 +50,13 @@ self.KavrinoRunOutput = () => {
   };
 };
 
-self.KavrinoRunCli = ({ arguments: argumentList, input, files, onProgress, onPreview, signal } = {}) =>
+export const runCli = ({ arguments: argumentList, input, files, onProgress, onPreview, signal } = {}) =>
   new Promise((resolve, reject) => {
     if (signal?.aborted) {
       reject(signal.reason);
       return;
     }
-    const worker = new Worker(self.KavrinoBatchWorkerUrl ?? "batch-worker.js");
+    const worker = startBatchWorker();
     const stop = () => {
       worker.terminate();
       reject(signal.reason);
@@ -49,7 +66,7 @@ self.KavrinoRunCli = ({ arguments: argumentList, input, files, onProgress, onPre
       signal?.removeEventListener("abort", stop);
     };
     signal?.addEventListener("abort", stop, { once: true });
-    const joined = self.KavrinoRunOutput();
+    const joined = runOutput();
     worker.onmessage = ({ data: sent }) => {
       const data = joined(sent);
       if (data === null) return;
@@ -72,4 +89,4 @@ self.KavrinoRunCli = ({ arguments: argumentList, input, files, onProgress, onPre
   });
 
 // A word of a command line shown to the user, quoted for a POSIX shell where it needs it.
-self.KavrinoShellWord = (word) => (/^[A-Za-z0-9_.,:=+\/-]+$/.test(word) ? word : `'${word.replace(/'/g, "'\\''")}'`);
+export const shellWord = (word) => (/^[A-Za-z0-9_.,:=+\/-]+$/.test(word) ? word : `'${word.replace(/'/g, "'\\''")}'`);

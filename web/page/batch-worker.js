@@ -10,16 +10,13 @@
 // output (which is no terminal). cli-run.js is the page's way in. Messages
 // out: { type: "progress", read, total }, { type: "output", bytes: Uint8Array }
 // (each write of the output in order, its buffer transferred: the page joins
-// them, KavrinoRunOutput in cli-run.js), { type: "preview", bytes: Blob } (the
+// them, runOutput in cli-run.js), { type: "preview", bytes: Blob } (the
 // output's first bytes) and { type: "done", status, outputBytes, reports:
 // Blob, memoryBytes, runMilliseconds }.
-"use strict";
-
-// The one-file page builds this worker with the batch module and its wasm
-// already inside.
-if (typeof KavrinoBatch === "undefined") {
-  importScripts("kavrino-batch.js");
-}
+// A module worker; the one-file page makes it a classic one from a blob, the
+// batch module inside, and there its first message hands over the module's
+// wasm, which a served worker fetches beside the module.
+import KavrinoBatch from "./kavrino-batch.js";
 
 // How much of the input is read before the run starts (an asynchronous read,
 // several times faster than the synchronous ones the row code waits on),
@@ -104,17 +101,20 @@ function writeReports(bytes) {
   }
 }
 
-const ready = KavrinoBatch({
-  ...(self.KavrinoBatchWasm
-    ? { wasmBinary: Uint8Array.from(atob(self.KavrinoBatchWasm), (character) => character.charCodeAt(0)) }
-    : {}),
+let handWasm = null;
+const wasmBinary = location.protocol === "blob:"
+  ? new Promise((resolve) => { handWasm = resolve; })
+  : Promise.resolve(undefined);
+const ready = wasmBinary.then((handed) => KavrinoBatch({
+  // A blob has no address to find the wasm beside: the name is never fetched.
+  ...(handed ? { wasmBinary: handed, locateFile: (name) => name } : {}),
   kavrinoRead: readInput,
   kavrinoWrite(fd, at, length) {
     const bytes = module.HEAPU8.slice(at, at + length);
     (fd === 1 ? writeOutput : writeReports)(bytes);
   },
   kavrinoFile: (name) => run.files.get(name),
-});
+}));
 
 async function runBatch(data) {
   // The first slice is read while a new worker's module may still compile.
@@ -155,6 +155,10 @@ async function runBatch(data) {
 // (the module itself) fails the worker, as the page's onerror expects.
 let runs = Promise.resolve();
 onmessage = ({ data }) => {
+  if (data.wasmBinary) {
+    handWasm?.(data.wasmBinary);
+    return;
+  }
   runs = runs.then(() => runBatch(data)).catch((error) => {
     run = null;
     setTimeout(() => { throw error; });

@@ -1,9 +1,7 @@
 // Every text of the page's new panels, in Chinese and English, one key a
 // text; {0}, {1} are filled in by the panel. The form keeps the window's own
 // Chinese texts.
-"use strict";
-
-self.KavrinoTexts = {
+export const Texts = {
   languageName: { zh: "中文", en: "English" },
   languageSwitch: { zh: "语言", en: "Language" },
   identifyHeading: { zh: "识别卡号", en: "Identify a card" },

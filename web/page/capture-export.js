@@ -1,12 +1,15 @@
 // The captured stack into the access system: a person list paired with the
 // cards in stack order, and the file the access system imports, both made by
-// kavrino-cli's own code (KavrinoRunCli, in the batch module's worker), so
+// kavrino-cli's own code (runCli, in the batch module's worker), so
 // that the page writes byte for byte what the command line writes. The
-// command shown under "advanced" is the one run.
-"use strict";
+// command shown under "advanced" is the one run. A part of the capture
+// panel: capture.js starts it once its markup and stack are in place.
+import { runCli, shellWord } from "./cli-run.js";
+import { text } from "./language.js";
 
-(() => {
-  const text = (key, ...values) => self.KavrinoText(key, ...values);
+// `stack()`: the stack as it is, { rows, mode }; `move(from, to)`: a card
+// given to the person of another row.
+export function startCaptureExport({ stack, move }) {
   const $ = (id) => document.getElementById(id);
   const panel = $("Capture");
   const peopleText = $("CapturePeopleText");
@@ -407,7 +410,7 @@
   // reader's mode. Without a mode, each row's card as the core read it: the
   // WG34 number when every card carries its top byte, else the "3+5" number.
   function stackInput() {
-    const { rows, mode } = self.KavrinoCaptureStack();
+    const { rows, mode } = stack();
     if (mode) return { mode, lines: rows.map((row) => row.input) };
     const whole = rows.every((row) => row.wg34 !== undefined || row.wg26 === undefined);
     const written = whole ? "wg34" : "wg26";
@@ -454,7 +457,7 @@
   }
   function showCommand() {
     const list = argumentsFor(kept.draft.format, exportPlan());
-    command.textContent = ["kavrino-cli", ...list.map(self.KavrinoShellWord), "--output",
+    command.textContent = ["kavrino-cli", ...list.map(shellWord), "--output",
       `kavrino-cards.${Formats[kept.draft.format].ending}`, "<", "reads.txt"].join(" ");
   }
   // What keeps the export from being written, in words, or null. The CLI's
@@ -471,7 +474,7 @@
     return bad === undefined ? null : text("captureHeaderBad", bad[1] === "" || separators.test(bad[1]) ? bad[1] : bad[0]);
   }
   async function run(format, plan, lines, options) {
-    return self.KavrinoRunCli({
+    return runCli({
       arguments: argumentsFor(format, plan, options),
       input: new Blob([lines.map((line) => `${line}\n`).join("")], { type: "text/plain" }),
       files: plan.chosen ? { [plan.chosen.name]: plan.chosen.bytes } : {},
@@ -512,7 +515,7 @@
   async function showPairing() {
     const chosen = people();
     const runNumber = ++pairingRun;
-    const { rows } = self.KavrinoCaptureStack();
+    const { rows } = stack();
     if (!chosen) {
       pairs.replaceChildren();
       pairing.textContent = "";
@@ -587,12 +590,12 @@
   $("CaptureGive").addEventListener("click", async () => {
     const from = Number(giveCard.value);
     const to = Number(givePerson.value);
-    const count = self.KavrinoCaptureStack().rows.length;
+    const count = stack().rows.length;
     if (!Number.isInteger(from) || from < 1 || from > count || !(to >= 1 && to <= count)) {
       pairing.textContent = text("captureGiveBad", count);
       return;
     }
-    if (from !== to) await self.KavrinoCaptureMove(from, to);
+    if (from !== to) await move(from, to);
   });
 
   // --- The export ----------------------------------------------------------
@@ -604,7 +607,7 @@
       panel.dataset.export = "header";
       return;
     }
-    const { rows } = self.KavrinoCaptureStack();
+    const { rows } = stack();
     if (rows.length === 0) {
       exportStatus.textContent = text("captureExportEmpty");
       panel.dataset.export = "empty";
@@ -646,4 +649,4 @@
   document.addEventListener("kavrino-language", () => { drawChoices(); refresh(); });
   openLink();
   refresh();
-})();
+}

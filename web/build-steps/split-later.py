@@ -7,8 +7,8 @@ by a start and an end comment line:
     // ---- Own layouts (layouts.js) ----    ...    // ---- end own layouts ----
     /* ---- Own layouts (layouts.js) ---- */ ... /* ---- end own layouts ---- */
 
-The texts' later part adds its keys to the one table (self.KavrinoTexts) and
-has the panels' texts filled in.
+The texts' later part is a module that adds its keys to the one table (the
+Texts of texts.js) and has the panels' texts filled in.
 
 split-later.py SOURCE FIRST_OUTPUT LATER_OUTPUT
 """
@@ -20,12 +20,13 @@ START = re.compile(r"^\s*(//|/\*) ---- (?!end )[^-]+ \([\w.-]+\.js\) ----( \*/)?
 END = re.compile(r"^\s*(//|/\*) ---- end [^-]+ ----( \*/)?\s*$")
 
 TEXTS_LATER_HEAD = '''// The later panels' texts, split from texts.js at build time.
-"use strict";
+import { applyLanguage } from "./language.js";
+import { Texts } from "./texts.js";
 
-Object.assign(self.KavrinoTexts, {
+Object.assign(Texts, {
 '''
 TEXTS_LATER_TAIL = '''});
-self.KavrinoApplyLanguage?.();
+applyLanguage();
 '''
 
 

@@ -15,7 +15,7 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FORM_READER = os.path.join(HERE, "..", "ui", "shared", "make-form-table.py")
+FORM_READER = os.path.join(HERE, "..", "..", "ui", "shared", "make-form-table.py")
 
 SETTINGS = ("WindowCaption", "ApplicationTitle", "ContactLine", "UpdatePageAddress")
 
