@@ -190,7 +190,7 @@ test("opened once and a list converted, every panel works with the network off: 
   }
 });
 
-test("offline before the batch module was ever fetched: the form and identify box work, a batch says it failed and the page goes on", async () => {
+test("offline before the batch module was ever fetched: the form and identify box work, the batch, learn and capture panels say why they cannot, and work once online", async () => {
   const browser = await launch();
   try {
     const page = await browser.page();
@@ -202,18 +202,62 @@ test("offline before the batch module was ever fetched: the form and identify bo
     await formReady(page);
     await page.click("#Button4");
     assert.equal(await page.inputValue("#Edit1"), "212287057");
+    const notKept = "这部分程序还没有存到本设备上";
     await page.fill("#BatchPaste", "12345\n");
     await page.click("#BatchRun");
     await page.waitForFunction(() => !document.getElementById("BatchRun").disabled &&
       document.getElementById("BatchStatus").textContent !== "", null, { polling: 100 });
     assert.equal(await page.getAttribute("#Batch", "data-status"), "failed");
+    assert.match(await page.textContent("#BatchStatus"), new RegExp(`^失败：${notKept}`));
+    await page.fill("#LearnSamples", "2F623AE 123/4567\n2F623B0 123/4568\n");
+    await page.waitForSelector("#Learn[data-state='lost']");
+    assert.match(await page.textContent("#LearnStatus"), new RegExp(`^${notKept}`));
+    await page.click("#CaptureInput");
+    await page.keyboard.type("0012345678");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector("#Capture[data-error='stack']");
+    assert.match(await page.textContent("#CaptureCount"), new RegExp(`^${notKept}`));
     await page.fill("#IdentifyInput", "2F623AE");
     await page.waitForSelector("#IdentifyResults .reading[data-format='H10301'][data-cn='4567']");
+
     await browser.context.setOffline(false);
     await runsOneCard(page);
   } finally {
     // The refused fetches of the module show up as console errors: those were asked for.
     browser.problems.splice(0, browser.problems.length);
+    await browser.close();
+  }
+});
+
+test("a list converted on the first visit, before the service worker took the page over, is kept for offline use too", async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.page();
+    // The worker is held back until the list has run.
+    let releaseWorker;
+    const listRan = new Promise((resolve) => { releaseWorker = resolve; });
+    await browser.context.route("**/service-worker.js", async (route) => {
+      await listRan;
+      await route.continue();
+    });
+    await page.goto(`${site.origin}/`);
+    await formReady(page);
+    await runsOneCard(page);
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null);
+    releaseWorker();
+    await serviceWorkerUp(page, () => navigator.serviceWorker.controller !== null);
+    await withLastSeen(page, () => page.waitForFunction(async () => {
+      const names = await caches.keys();
+      const cache = names.length === 1 ? await caches.open(names[0]) : null;
+      return Boolean(await cache?.match("kavrino-batch.js")) && Boolean(await cache?.match("kavrino-batch.wasm"));
+    }, null, { polling: 100 }), async () => `caches: ${(await caches.keys()).join(" ")}`);
+
+    await browser.context.setOffline(true);
+    await page.reload();
+    await formReady(page);
+    await runsOneCard(page);
+    await browser.context.setOffline(false);
+  } finally {
     await browser.close();
   }
 });

@@ -7,6 +7,7 @@
 // is kavrino-cli's own (run in the batch module's worker), so the page
 // writes what the command line writes.
 import { startCaptureExport } from "./capture-export.js";
+import { batchModuleFault, noteBatchModuleFetched } from "./cli-run.js";
 import { inlineWasm } from "./kavrino.js";
 import { applyLanguage, text } from "./language.js";
 import "./texts-later.js";
@@ -134,6 +135,7 @@ async function loadStack() {
   const { default: KavrinoBatch } = await import("./kavrino-batch.js");
   // The one-file page carries the module's wasm inside.
   const wasmBinary = inlineWasm("KavrinoBatchWasm");
+  if (!wasmBinary) noteBatchModuleFetched();
   stack = await KavrinoBatch(wasmBinary ? { wasmBinary } : {});
 }
 const encoder = new TextEncoder();
@@ -336,7 +338,7 @@ let started = false;
 let waitingActs = 0;
 let acts = Promise.resolve();
 function failed() {
-  say("captureFailed");
+  say(batchModuleFault("captureFailed"));
   panel.dataset.error = "stack";
 }
 function act(action) {

@@ -13,6 +13,25 @@
 // rejects when the run itself fails (the worker or its module) or when
 // `signal` aborts it (the worker is stopped where it stands).
 import { inlineWasm } from "./kavrino.js";
+import { text } from "./language.js";
+
+// The batch module is kept for offline use once a panel has fetched it
+// (service-worker.js). Offline before that it cannot start: the panels say
+// so with this text's key instead of `otherwise` (theirs, which asks for a reload).
+export const batchModuleFault = (otherwise) => (navigator.onLine === false ? "batchModuleNotKept" : otherwise);
+
+// Fetched before the service worker took the page over (the first visit),
+// the module went past its cache: once the worker is in charge it is asked
+// to keep it all the same.
+let moduleNoted = false;
+export function noteBatchModuleFetched() {
+  if (moduleNoted || !("serviceWorker" in navigator) || location.protocol === "file:") return;
+  moduleNoted = true;
+  if (navigator.serviceWorker.controller) return;
+  navigator.serviceWorker.addEventListener("controllerchange", () => {
+    navigator.serviceWorker.controller?.postMessage("keep-when-used");
+  }, { once: true });
+}
 
 // A new worker of kavrino-cli, its script a module (batch-worker.js). The
 // one-file page carries the worker with the batch module inside, joined into
@@ -23,7 +42,10 @@ const inlineWorker = document.getElementById("KavrinoBatchWorker");
 let inlineWorkerUrl = null;
 let inlineBatchWasm = null;
 export function startBatchWorker() {
-  if (!inlineWorker) return new Worker("batch-worker.js", { type: "module" });
+  if (!inlineWorker) {
+    noteBatchModuleFetched();
+    return new Worker("batch-worker.js", { type: "module" });
+  }
   inlineWorkerUrl ??= URL.createObjectURL(new Blob([inlineWorker.textContent], { type: "text/javascript" }));
   inlineBatchWasm ??= inlineWasm("KavrinoBatchWasm");
   const worker = new Worker(inlineWorkerUrl);
@@ -83,7 +105,8 @@ export const runCli = ({ arguments: argumentList, input, files, onProgress, onPr
     worker.onerror = (event) => {
       event.preventDefault();
       end();
-      reject(new Error(event.message || "kavrino-cli did not start"));
+      const fault = batchModuleFault(null);
+      reject(new Error(fault ? text(fault) : event.message || "kavrino-cli did not start"));
     };
     worker.postMessage({ arguments: argumentList ?? [], input: input ?? new Blob(), ...(files ? { files } : {}) });
   });

@@ -3,7 +3,7 @@
 // its own (batch-worker.js), and its answer drawn: each layout ranked, with
 // the first sample's bits in it, what the samples leave undecided, and a
 // button that keeps it as the user's own layout.
-import { runOutput, startBatchWorker } from "./cli-run.js";
+import { batchModuleFault, runOutput, startBatchWorker } from "./cli-run.js";
 import { strip, wideForms } from "./identify.js";
 import { coreReady } from "./kavrino.js";
 import { text } from "./language.js";
@@ -310,7 +310,7 @@ function draw() {
     return;
   }
   if (answer.needMore || answer.lost) {
-    status.textContent = text(answer.lost ? "learnEngineFailed" : "learnNeedMore");
+    status.textContent = text(answer.lost ? batchModuleFault("learnEngineFailed") : "learnNeedMore");
     panel.dataset.state = answer.lost ? "lost" : "waiting";
     return;
   }

@@ -667,6 +667,11 @@ export const Texts = {
   batchDone2: { zh: "没有转换：kavrino-cli 不接受这些选项（见下面的报告）", en: "Nothing converted: kavrino-cli refuses these choices (see the report below)" },
   batchCancelled: { zh: "已取消", en: "Cancelled" },
   batchFailed: { zh: "失败：{0}", en: "Failed: {0}" },
+  // The batch, learn and capture panels', offline before the module was ever fetched.
+  batchModuleNotKept: {
+    zh: "这部分程序还没有存到本设备上：请联网时用一次（转换一个列表即可），之后断网也能用。",
+    en: "This part of the program is not on this device yet: use it once while online (convert a list), and it works offline from then on.",
+  },
   batchPreview: { zh: "结果的前几行", en: "The result's first rows" },
   batchReports: { zh: "kavrino-cli 的报告", en: "kavrino-cli's report" },
   batchDownload: { zh: "下载结果", en: "Download the result" },
