@@ -135,6 +135,29 @@ test("an opened file with NUL bytes, CRLF and bytes that are not text, and choic
   ["input 2", "wg34 3", "note 1"]);
 });
 
+test("the batch module's wasm is fetched once for the page: a second batch and the capture panel's stack take it compiled", async () => {
+  await openPage();
+  const wasmRequests = [];
+  const count = (request) => { if (request.url().endsWith("/kavrino-batch.wasm")) wasmRequests.push(request.url()); };
+  page.context().on("request", count);
+  try {
+    for (const list of ["12345\n", "4294967295\n"]) {
+      await page.fill("#BatchPaste", list);
+      await page.click("#BatchRun");
+      await batchEnded(page);
+      assert.equal(await page.getAttribute("#Batch", "data-status"), "0");
+    }
+    assert.match(await page.textContent("#BatchPreview"), /FFFFFFFF/i);
+    await page.click("#CaptureInput");
+    await page.keyboard.type("0012345678");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector('#CaptureRows > li[data-input="0012345678"][data-status="ok"]');
+    assert.equal(wasmRequests.length, 1, wasmRequests.join(" "));
+  } finally {
+    page.context().off("request", count);
+  }
+});
+
 test("a dropped file, as a table", async () => {
   await openPage();
   const text = "1\n2\n=3\n" + "4294967295\n".repeat(1000);
@@ -299,11 +322,13 @@ test("the user's saved layouts: offered by name, run with --formats-file as kavr
 
 test("cancel in the middle of a long file: the page stays usable, the next batch runs", async () => {
   await openPage();
-  // About 60 MB of cards, made inside the page.
+  // About 600 MB of cards, made inside the page from one block of 1.1 MB
+  // (a Blob of Blobs holds the block once): long enough that the run is
+  // still under way when it is cancelled, however fast the row code gets.
   await page.evaluate(() => {
     const line = "1234567890\n";
-    const block = line.repeat(100_000);
-    const file = new File(Array(55).fill(block), "long.txt", { type: "text/plain" });
+    const block = new Blob([line.repeat(100_000)]);
+    const file = new File(Array(550).fill(block), "long.txt", { type: "text/plain" });
     const transfer = new DataTransfer();
     transfer.items.add(file);
     document.getElementById("Batch").dispatchEvent(

@@ -14,8 +14,9 @@
 // output's first bytes) and { type: "done", status, outputBytes, reports:
 // Blob, memoryBytes, runMilliseconds }.
 // A module worker; the one-file page makes it a classic one from a blob, the
-// batch module inside, and there its first message hands over the module's
-// wasm, which a served worker fetches beside the module.
+// batch module inside. Either way a message hands it the module's wasm,
+// compiled by the page ({ wasmModule }), whenever it comes.
+import { instantiateFrom } from "./batch-wasm.js";
 import KavrinoBatch from "./kavrino-batch.js";
 
 // How much of the input is read before the run starts (an asynchronous read,
@@ -102,12 +103,11 @@ function writeReports(bytes) {
 }
 
 let handWasm = null;
-const wasmBinary = location.protocol === "blob:"
-  ? new Promise((resolve) => { handWasm = resolve; })
-  : Promise.resolve(undefined);
-const ready = wasmBinary.then((handed) => KavrinoBatch({
-  // A blob has no address to find the wasm beside: the name is never fetched.
-  ...(handed ? { wasmBinary: handed, locateFile: (name) => name } : {}),
+const handedWasm = new Promise((resolve) => { handWasm = resolve; });
+const ready = handedWasm.then((wasmModule) => KavrinoBatch({
+  instantiateWasm: instantiateFrom(wasmModule),
+  // Never fetched; a blob worker has no address to find it beside.
+  locateFile: (name) => name,
   kavrinoRead: readInput,
   kavrinoWrite(fd, at, length) {
     const bytes = module.HEAPU8.slice(at, at + length);
@@ -155,8 +155,8 @@ async function runBatch(data) {
 // (the module itself) fails the worker, as the page's onerror expects.
 let runs = Promise.resolve();
 onmessage = ({ data }) => {
-  if (data.wasmBinary) {
-    handWasm?.(data.wasmBinary);
+  if (data.wasmModule) {
+    handWasm(data.wasmModule);
     return;
   }
   runs = runs.then(() => runBatch(data)).catch((error) => {

@@ -7,8 +7,8 @@
 // is kavrino-cli's own (run in the batch module's worker), so the page
 // writes what the command line writes.
 import { startCaptureExport } from "./capture-export.js";
-import { batchModuleFault, noteBatchModuleFetched } from "./cli-run.js";
-import { inlineWasm } from "./kavrino.js";
+import { instantiateFrom } from "./batch-wasm.js";
+import { batchModuleFault, compiledBatchWasm } from "./cli-run.js";
 import { applyLanguage, text } from "./language.js";
 import "./texts-later.js";
 
@@ -132,11 +132,8 @@ const MaxKnownBytes = 8 << 20;
 // list read every row again (about 40 ms for 1,000 rows read every way).
 let stack = null;
 async function loadStack() {
-  const { default: KavrinoBatch } = await import("./kavrino-batch.js");
-  // The one-file page carries the module's wasm inside.
-  const wasmBinary = inlineWasm("KavrinoBatchWasm");
-  if (!wasmBinary) noteBatchModuleFetched();
-  stack = await KavrinoBatch(wasmBinary ? { wasmBinary } : {});
+  const [{ default: KavrinoBatch }, wasmModule] = await Promise.all([import("./kavrino-batch.js"), compiledBatchWasm()]);
+  stack = await KavrinoBatch({ instantiateWasm: instantiateFrom(wasmModule) });
 }
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();

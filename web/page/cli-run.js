@@ -33,23 +33,40 @@ export function noteBatchModuleFetched() {
   }, { once: true });
 }
 
-// A new worker of kavrino-cli, its script a module (batch-worker.js). The
-// one-file page carries the worker with the batch module inside, joined into
-// a classic script (make-one-file.py; chromium starts no module worker from
-// a blob of a page opened from a file): it is made from a blob, which has no
-// site to fetch the wasm from, so its first message hands the wasm over.
+// The batch module's wasm, compiled once for the page (batch-wasm.js); a
+// failure is not kept, so that a later run tries again.
+let compiledWasm = null;
+export function compiledBatchWasm() {
+  if (compiledWasm) return compiledWasm;
+  const inline = inlineWasm("KavrinoBatchWasm");
+  if (!inline) noteBatchModuleFetched();
+  compiledWasm = (inline ? WebAssembly.compile(inline) : WebAssembly.compileStreaming(fetch("kavrino-batch.wasm")))
+    .catch((error) => {
+      compiledWasm = null;
+      throw error;
+    });
+  return compiledWasm;
+}
+
+// A new worker of kavrino-cli, its script a module (batch-worker.js), handed
+// the compiled wasm. The one-file page carries the worker with the batch
+// module inside, joined into a classic script (make-one-file.py; chromium
+// starts no module worker from a blob of a page opened from a file).
+// A wasm that cannot be had fails the worker as a script that does not load does.
 const inlineWorker = document.getElementById("KavrinoBatchWorker");
 let inlineWorkerUrl = null;
-let inlineBatchWasm = null;
 export function startBatchWorker() {
-  if (!inlineWorker) {
-    noteBatchModuleFetched();
-    return new Worker("batch-worker.js", { type: "module" });
+  let worker;
+  if (inlineWorker) {
+    inlineWorkerUrl ??= URL.createObjectURL(new Blob([inlineWorker.textContent], { type: "text/javascript" }));
+    worker = new Worker(inlineWorkerUrl);
+  } else {
+    worker = new Worker("batch-worker.js", { type: "module" });
   }
-  inlineWorkerUrl ??= URL.createObjectURL(new Blob([inlineWorker.textContent], { type: "text/javascript" }));
-  inlineBatchWasm ??= inlineWasm("KavrinoBatchWasm");
-  const worker = new Worker(inlineWorkerUrl);
-  worker.postMessage({ wasmBinary: inlineBatchWasm });
+  compiledBatchWasm().then((wasmModule) => worker.postMessage({ wasmModule }), (error) => {
+    worker.terminate();
+    worker.dispatchEvent(new ErrorEvent("error", { message: String(error?.message ?? error), cancelable: true }));
+  });
   return worker;
 }
 
