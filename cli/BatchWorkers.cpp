@@ -24,8 +24,8 @@ constexpr bool kHasThreads = true;
 // asked for.
 constexpr std::size_t kMaxRoomUpFront = std::size_t{1} << 25;
 
-// The cores this process may run on: a run pinned to one core (taskset)
-// then converts on one thread instead of two taking turns.
+}  // namespace
+
 unsigned UsableCores() {
 #if defined(__linux__)
     cpu_set_t allowed;
@@ -33,8 +33,6 @@ unsigned UsableCores() {
 #endif
     return std::thread::hardware_concurrency();
 }
-
-}  // namespace
 
 unsigned ThreadCount(const BatchOptions& options) {
     if (!kHasThreads) return 1;

@@ -29,6 +29,10 @@ inline constexpr std::size_t kMainShareWeight = 2;
 inline constexpr std::size_t kHelperShareWeight = 3;
 
 // Threads for a batch: as many as asked, or as the cores this process may run on.
+// The cores this process may run on: a run pinned to one core (taskset)
+// then works on one thread instead of two taking turns.
+[[nodiscard]] unsigned UsableCores();
+
 [[nodiscard]] unsigned ThreadCount(const BatchOptions& options);
 
 // One thread's share of a block.

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "BatchWorkers.h"
 #include "CliOptions.h"
 #include "CliTexts.h"
 #include "ColumnList.h"
@@ -107,7 +108,8 @@ class ExportFormatter final : public RowFormatter {
 public:
     ExportFormatter(const ExportSettings& settings, ExportOutcome& outcome)
         : settings_(settings), outcome_(outcome) {
-        if (settings_.format == OutputFormat::Xlsx) sheet_.emplace(TextColumns(), MakeZipDeflater());
+        if (settings_.format == OutputFormat::Xlsx)
+            sheet_.emplace(TextColumns(), UsableCores() > 1 ? DeflatingAside(MakeZipDeflater()) : MakeZipDeflater());
     }
 
     void Begin(std::string& out) override {

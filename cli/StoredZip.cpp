@@ -9,6 +9,8 @@ namespace kavrino::cli {
 
 std::unique_ptr<ZipDeflater> MakeZipDeflater() { return nullptr; }
 
+std::unique_ptr<ZipDeflater> DeflatingAside(std::unique_ptr<ZipDeflater> deflater) { return deflater; }
+
 bool InflateRaw(std::string_view data, std::size_t maxBytes, std::string& out, std::string& error) {
     return PlainInflateRaw(data, maxBytes, out, error);
 }

@@ -33,6 +33,11 @@ class ZipWriter {
 public:
     // Entries deflated by `deflater`, or stored when it is null.
     explicit ZipWriter(std::unique_ptr<ZipDeflater> deflater);
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+    // The deflater goes first: one on a thread of its own may still be
+    // writing into the archive.
+    ~ZipWriter() { deflater_.reset(); }
 
     // One entry at a time: its name (ASCII, '/' between folders), then its
     // bytes in as many pieces as come, then its end.

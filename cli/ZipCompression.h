@@ -23,6 +23,11 @@ namespace kavrino::cli {
 [[nodiscard]] std::unique_ptr<ZipDeflater> MakeZlibDeflater();
 [[nodiscard]] std::unique_ptr<ZipDeflater> MakeIsalDeflater();
 
+// `deflater` run on a thread of its own, the pieces it is given deflated in
+// order beside the caller's work; the same bytes. Null stays null; the page,
+// which stores its entries, has no threads and keeps `deflater` as it is.
+[[nodiscard]] std::unique_ptr<ZipDeflater> DeflatingAside(std::unique_ptr<ZipDeflater> deflater);
+
 // Inflates raw deflate `data` into `out`. Returns false with `error` set when
 // the data is broken, or when it would inflate to more than `maxBytes`.
 bool InflateRaw(std::string_view data, std::size_t maxBytes, std::string& out, std::string& error);

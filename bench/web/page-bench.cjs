@@ -18,8 +18,9 @@
 //   median (a reader gives 2 a second; here each read follows the last row
 //   drawn, which is faster);
 // - export: 100,000 cards paired with 100,000 people to xlsx through the
-//   page's runCli (cli-run.js), against the native kavrino-cli writing the same
-//   file (aim 3x), and that against the native CSV of the same (aim 2x).
+//   page's runCli (cli-run.js), against the native kavrino-cli on one core
+//   writing the same file (aim 3x); and native's xlsx against its CSV of the
+//   same on two cores, the deflate on the second (aim 2x), and on one.
 // It reports and does not judge: a slow machine gives slow figures, not a
 // failure.
 //
@@ -36,6 +37,8 @@ const { launch, serveSite, SiteFolder } = require("../../tests/web/page-harness.
 // The one core the native runs are held to (KAVRINO_BENCH_CORE, 0 by
 // default): a quiet one, when others are busy.
 const NativeCore = process.env.KAVRINO_BENCH_CORE ?? "0";
+// Two cores for the native exports that deflate beside their rows: the one and the next.
+const NativeTwoCores = `${NativeCore},${Number(NativeCore) + 1}`;
 
 const Rounds = 5;
 const Cards = 1_000_000;
@@ -266,9 +269,9 @@ async function capture(page, origin) {
 
 const ExportCards = 100_000;
 
-function nativeExportSeconds(folder, args) {
+function nativeExportSeconds(folder, args, cores = NativeCore) {
   const start = process.hrtime.bigint();
-  const native = spawnSync("taskset", ["-c", NativeCore, process.env.KAVRINO_NATIVE_CLI, ...args],
+  const native = spawnSync("taskset", ["-c", cores, process.env.KAVRINO_NATIVE_CLI, ...args],
     { cwd: folder, stdio: [fs.openSync(path.join(folder, "cards.txt"), "r"), "ignore", "pipe"] });
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
   if (native.status !== 0) throw new Error(`native kavrino-cli failed: ${native.stderr}`);
@@ -283,14 +286,21 @@ async function exportSpeed(page, origin) {
   fs.writeFileSync(path.join(folder, "people.csv"), people.join("\r\n") + "\r\n");
   const args = (format) => ["--reader-mode", "dec10", "--people", "people.csv", "--format", format, "--columns", "wg34",
     "--header", "wg34=卡号", "--output", `out.${format}`];
-  let xlsx;
-  let csv;
+  // The page against native on one core; native's xlsx against its CSV as
+  // kavrino-cli runs on two cores, the deflate on the second, the exports
+  // taking turns.
+  const times = { xlsx: [], csv: [], xlsxTwo: [], csvTwo: [] };
   try {
-    xlsx = median([0, 1, 2].map(() => nativeExportSeconds(folder, args("xlsx"))));
-    csv = median([0, 1, 2].map(() => nativeExportSeconds(folder, args("csv"))));
+    for (let run = 0; run < 5; ++run) {
+      times.xlsx.push(nativeExportSeconds(folder, args("xlsx")));
+      times.csv.push(nativeExportSeconds(folder, args("csv")));
+      times.xlsxTwo.push(nativeExportSeconds(folder, args("xlsx"), NativeTwoCores));
+      times.csvTwo.push(nativeExportSeconds(folder, args("csv"), NativeTwoCores));
+    }
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
+  const [xlsx, csv, xlsxTwo, csvTwo] = ["xlsx", "csv", "xlsxTwo", "csvTwo"].map((name) => median(times[name]));
   await page.goto(`${origin}/`);
   await page.waitForSelector("#Form1[data-panels]");
   const runs = await page.evaluate(async ({ input, peopleText, list }) => {
@@ -305,9 +315,10 @@ async function exportSpeed(page, origin) {
     return times;
   }, { input: cards.join("\n") + "\n", peopleText: people.join("\r\n") + "\r\n", list: args("xlsx").slice(0, -2) });
   const inPage = median(runs);
-  console.log(`export: ${ExportCards} cards with people to xlsx: native kavrino-cli ${xlsx.toFixed(2)} s ` +
-    `(${(xlsx / csv).toFixed(2)}x its csv, ${csv.toFixed(2)} s; aim: within 2x); in the page ${inPage.toFixed(2)} s ` +
-    `(${(inPage / xlsx).toFixed(2)}x native; aim: within 3x)`);
+  console.log(`export: ${ExportCards} cards with people to xlsx: native kavrino-cli on cores ${NativeTwoCores} ` +
+    `${xlsxTwo.toFixed(3)} s, ${(xlsxTwo / csvTwo).toFixed(2)}x its csv (${csvTwo.toFixed(3)} s; aim: within 2x); ` +
+    `on core ${NativeCore} ${xlsx.toFixed(3)} s, ${(xlsx / csv).toFixed(2)}x its csv (${csv.toFixed(3)} s); ` +
+    `in the page ${inPage.toFixed(3)} s, ${(inPage / xlsx).toFixed(2)}x native on one core (aim: within 3x)`);
 }
 
 async function main() {

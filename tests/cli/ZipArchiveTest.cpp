@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,11 @@ std::vector<Deflater> Deflaters() {
 #ifdef KAVRINO_DEFLATE_WITH_ISAL
     all.push_back({"ISA-L", [] { return MakeIsalDeflater(); }});
 #endif
+    // Each on a thread of its own, as the exports use them on more than one core.
+    for (std::size_t i = 1, count = all.size(); i < count; ++i) {
+        const auto make = all[i].make;
+        all.push_back({all[i].name + " aside", [make] { return DeflatingAside(make()); }});
+    }
     return all;
 }
 
@@ -148,6 +154,55 @@ TEST(ZipArchive, EntriesWrittenInPiecesReadBackWholeWithTheirCrcAndSizes) {
         for (std::size_t i = 0; i < entries.size(); ++i)
             EXPECT_TRUE(readWhole[i].data == entries[i].second) << entries[i].first << " written whole differs";
     }
+}
+
+TEST(ZipArchive, ADeflaterAsideGivesItsDeflatersBytes) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"xl/worksheets/sheet1.xml", Payload(2'000'000, 4)}, {"empty", ""}, {"xl/sharedStrings.xml", Payload(700'000, 5)}};
+    for (const Deflater& deflater : Deflaters()) {
+        if (deflater.name.ends_with(" aside") || !deflater.make()) continue;
+        SCOPED_TRACE(deflater.name);
+        const Deflater aside{deflater.name, [&deflater] { return DeflatingAside(deflater.make()); }};
+        EXPECT_EQ(WriteArchive(aside, entries), WriteArchive(deflater, entries));
+    }
+}
+
+// Fails at its `failAt`th piece, as a deflater out of memory would.
+class FailingDeflater final : public ZipDeflater {
+public:
+    explicit FailingDeflater(int failAt) : failAt_(failAt) {}
+    void Add(std::string_view data, std::string& out) override {
+        if (++added_ == failAt_) throw std::length_error("deflater full");
+        out += data;
+    }
+    void Finish(std::string&) override {}
+    [[nodiscard]] std::uint32_t ContinueCrc32(std::uint32_t crc, std::string_view data) const override {
+        return Crc32(data, crc);
+    }
+
+private:
+    int failAt_;
+    int added_ = 0;
+};
+
+TEST(ZipArchive, ADeflaterAsideThatFailsThrowsToTheWriterAndStops) {
+    for (const int failAt : {1, 3, 40}) {
+        SCOPED_TRACE(failAt);
+        ZipWriter zip(DeflatingAside(std::make_unique<FailingDeflater>(failAt)));
+        zip.StartEntry("xl/worksheets/sheet1.xml");
+        const std::string piece(1000, 'x');
+        // The failure comes back at a later piece, or at the entry's end at the latest.
+        EXPECT_THROW(
+            {
+                for (int i = 0; i < 50; ++i) zip.Write(piece);
+                zip.FinishEntry();
+            },
+            std::length_error);
+    }
+    // Destroyed with pieces still waiting: the thread ends, nothing hangs.
+    std::string out;
+    auto aside = DeflatingAside(std::make_unique<FailingDeflater>(0));
+    for (int i = 0; i < 3; ++i) aside->Add("abc", out);
 }
 
 TEST(ZipArchive, EveryDeflatersCrcIsZipsContinuedOverPieces) {
