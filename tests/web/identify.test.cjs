@@ -51,12 +51,16 @@ async function shownFor(page, line) {
   })));
 }
 
-// Opens every reading (the first comes open) and waits until each has drawn its numbers and strip.
+// Opens every reading (the first comes open) and waits until each has drawn
+// its numbers and strip. Each look opens what is closed again: readings
+// drawn afresh after the first look (a busy machine's late input event)
+// come closed.
 async function openEveryReading(page) {
-  await page.$$eval("#IdentifyResults details", (all) => all.forEach((details) => { details.open = true; }));
-  await withLastSeen(page, () => page.waitForFunction(() => Array.from(document.querySelectorAll("#IdentifyResults > li"))
-    .every((item) => item.querySelector(".numbers") && (item.dataset.frame === undefined || item.querySelector(".strip"))),
-  null, { polling: 50 }), () => `${document.querySelectorAll("#IdentifyResults .numbers").length} readings drawn of ` +
+  await withLastSeen(page, () => page.waitForFunction(() => {
+    const items = Array.from(document.querySelectorAll("#IdentifyResults > li"));
+    for (const details of document.querySelectorAll("#IdentifyResults details")) details.open = true;
+    return items.every((item) => item.querySelector(".numbers") && (item.dataset.frame === undefined || item.querySelector(".strip")));
+  }, null, { polling: 50 }), () => `${document.querySelectorAll("#IdentifyResults .numbers").length} readings drawn of ` +
     `${document.querySelectorAll("#IdentifyResults > li").length}`);
 }
 
