@@ -61,7 +61,9 @@ async function openEveryReading(page) {
     for (const details of document.querySelectorAll("#IdentifyResults details")) details.open = true;
     return items.every((item) => item.querySelector(".numbers") && (item.dataset.frame === undefined || item.querySelector(".strip")));
   }, null, { polling: 50 }), () => `${document.querySelectorAll("#IdentifyResults .numbers").length} readings drawn of ` +
-    `${document.querySelectorAll("#IdentifyResults > li").length}`);
+    `${document.querySelectorAll("#IdentifyResults > li").length} (${
+      document.querySelectorAll("#IdentifyResults details[open]").length} open) for '${
+      document.getElementById("IdentifyInput").value}'`);
 }
 
 // A frame's bits as written from its hex, independently of the page.
