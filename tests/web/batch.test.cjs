@@ -289,7 +289,7 @@ test("the command line under advanced, with a copy button", async () => {
 test("the user's saved layouts: offered by name, run with --formats-file as kavrino-cli runs it", async () => {
   await openPage();
   const saved = await page.evaluate(async () => {
-    await (await import("/kavrino.js")).coreReady;
+    await (await import("/core.js")).coreReady;
     return (await import("/layouts.js")).layouts.save("bits=30 fc=2-13 cn=14-29 even=1:2-15 odd=30:16-29", "Old site");
   });
   assert.ok(saved.ok, JSON.stringify(saved));

@@ -240,7 +240,7 @@ test("the verdict in English is kavrino-cli --from auto's verdict column, to the
 test("every kind of finding the core gives has Chinese and English words", async () => {
   const page = await openPage();
   const { reasons, turns, texts } = await page.evaluate(async () => {
-    const core = await (await import("/kavrino.js")).coreReady;
+    const core = await (await import("/core.js")).coreReady;
     core._kavrino_identify_reason_keys();
     const pointer = core._kavrino_identify_result();
     const found = JSON.parse(new TextDecoder().decode(

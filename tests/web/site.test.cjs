@@ -170,6 +170,24 @@ test("served over HTTP, the page's scripts are modules, each importing what it u
   }
 });
 
+test("the page's modules import one another without a circle, the dynamic imports too", () => {
+  const imports = new Map();
+  for (const name of fs.readdirSync(SiteFolder).filter((file) => file.endsWith(".js"))) {
+    const source = fs.readFileSync(path.join(SiteFolder, name), "utf8");
+    imports.set(name, [...source.matchAll(/(?:\bfrom\s*|\bimport\s*\(\s*|\bimport\s*)"\.\/([\w.-]+\.js)"/g)]
+      .map((match) => match[1]));
+  }
+  assert.ok(imports.get("kavrino.js").includes("later-panels.js"), JSON.stringify([...imports]));
+  const done = new Set();
+  const visit = (name, path) => {
+    assert.ok(!path.includes(name), `a circle: ${[...path, name].join(" -> ")}`);
+    if (done.has(name)) return;
+    for (const next of imports.get(name) ?? []) visit(next, [...path, name]);
+    done.add(name);
+  };
+  for (const name of imports.keys()) visit(name, []);
+});
+
 test("opened once and a list converted, every panel works with the network off: form, identify, own layouts, learn, batch, capture", async () => {
   const browser = await launch();
   try {

@@ -4,7 +4,7 @@
 // opened list. The command line shown is the one run.
 import { cliChoices as table } from "./cli-choices-data.js";
 import { runCli, shellWord as shellQuote } from "./cli-run.js";
-import { coreReady } from "./kavrino.js";
+import { coreReady } from "./core.js";
 import { text } from "./language.js";
 import { layouts } from "./layouts.js";
 import { Texts } from "./texts.js";

@@ -12,7 +12,7 @@
 // resolves with kavrino-cli's exit status (0, 1 or 2) and what it wrote, and
 // rejects when the run itself fails (the worker or its module) or when
 // `signal` aborts it (the worker is stopped where it stands).
-import { inlineWasm } from "./kavrino.js";
+import { inlineWasm } from "./core.js";
 import { text } from "./language.js";
 
 // The batch module is kept for offline use once a panel has fetched it

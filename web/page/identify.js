@@ -2,7 +2,7 @@
 // (IdentifyBinding.cpp), each reading drawn with its numbers and its frame's
 // bits. The texts come from texts.js, in the language chosen (language.js).
 import { currentLanguage as language, text } from "./language.js";
-import { coreReady, guardPaste } from "./kavrino.js";
+import { coreReady, guardPaste } from "./core.js";
 import { Texts } from "./texts.js";
 
 const panel = document.getElementById("Identify");

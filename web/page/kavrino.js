@@ -1,22 +1,8 @@
 // The form's behaviour over the core (FormBinding.cpp, compiled to wasm):
-// the windows' conversions, error box and keyboard, in a page. It holds the
-// page's one core, which every panel shares, and once the form works it
-// loads the panels below the identify box (later-panels.js).
-import KavrinoCore from "./kavrino-core.js";
+// the windows' conversions, error box and keyboard, in a page. Once the
+// form works it loads the panels below the identify box (later-panels.js).
+import { coreReady, guardPaste } from "./core.js";
 import { currentLanguage, text } from "./language.js";
-
-// The one-file page holds each wasm module as base64 in a script element of
-// its own (make-one-file.py); a served page has none, and its glue fetches
-// the wasm beside it.
-export function inlineWasm(elementId) {
-  const element = document.getElementById(elementId);
-  return element ? Uint8Array.from(atob(element.textContent.trim()), (character) => character.charCodeAt(0)) : undefined;
-}
-
-// The core (FormBinding.cpp, IdentifyBinding.cpp): one for the page, which
-// the panels read lines with too.
-const coreWasm = inlineWasm("KavrinoCoreWasm");
-export const coreReady = KavrinoCore(coreWasm ? { wasmBinary: coreWasm } : {});
 
 const form = document.getElementById("Form1");
 const errorBox = document.getElementById("ErrorBox");
@@ -42,22 +28,6 @@ form.addEventListener("focusin", (event) => {
   }
 });
 
-// --- Pastes past any card number ---------------------------------------
-// A paste of megabytes into a one-line box would keep the browser laying
-// out its text for seconds: such a paste is refused whole, with a word, and
-// the box keeps what it had. `refused(characters)` says so.
-export function guardPaste(box, limit, refused) {
-  const guard = (event, transfer) => {
-    const pasted = transfer?.getData("text") ?? "";
-    const replaced = (box.selectionEnd ?? 0) - (box.selectionStart ?? 0);
-    if (box.value.length - replaced + pasted.length > limit) {
-      event.preventDefault();
-      refused(pasted.length);
-    }
-  };
-  box.addEventListener("paste", (event) => guard(event, event.clipboardData));
-  box.addEventListener("drop", (event) => guard(event, event.dataTransfer));
-}
 // Far past any number the form reads, and quick to lay out.
 const FieldPasteLimit = 65536;
 const notice = document.getElementById("FormNotice");

@@ -4,7 +4,7 @@
 // way's picker as kavrino-cli --formats-file joins them, shared as a link
 // and exported or imported as a formats file.
 import { reasonsInWords, strip } from "./identify.js";
-import { coreReady } from "./kavrino.js";
+import { coreReady } from "./core.js";
 import { currentLanguage, text } from "./language.js";
 import { Texts } from "./texts.js";
 import "./texts-later.js";

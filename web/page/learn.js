@@ -5,7 +5,7 @@
 // button that keeps it as the user's own layout.
 import { batchModuleFault, runOutput, startBatchWorker } from "./cli-run.js";
 import { strip, wideForms } from "./identify.js";
-import { coreReady } from "./kavrino.js";
+import { coreReady } from "./core.js";
 import { text } from "./language.js";
 import { layouts } from "./layouts.js";
 import "./texts-later.js";
