@@ -4,6 +4,7 @@
 // that the page writes byte for byte what the command line writes. The
 // command shown under "advanced" is the one run. A part of the capture
 // panel: capture.js starts it once its markup and stack are in place.
+import { bytesFromBase64 } from "./core.js";
 import { runCli, shellWord } from "./cli-run.js";
 import { text } from "./language.js";
 
@@ -131,13 +132,12 @@ export function startCaptureExport({ stack, move }) {
 
   // --- The person list: kept as its bytes, so that GBK and xlsx reach the CLI as they are.
   const base64 = (bytes) => btoa(Array.from(bytes, (byte) => String.fromCharCode(byte)).join(""));
-  const fromBase64 = (textIn) => Uint8Array.from(atob(textIn), (character) => character.charCodeAt(0));
   function peopleEnding(bytes, name) {
     if (bytes[0] === 0x50 && bytes[1] === 0x4b) return "xlsx";
     return /\.tsv$|\.txt$/i.test(name ?? "") ? "txt" : "csv";
   }
   function people() {
-    if (kept.people) return { name: `people.${kept.people.ending}`, bytes: fromBase64(kept.people.bytes), shown: kept.people.name };
+    if (kept.people) return { name: `people.${kept.people.ending}`, bytes: bytesFromBase64(kept.people.bytes), shown: kept.people.name };
     if (peopleText.value.trim() === "") return null;
     // Pasted from a spreadsheet: tab-separated.
     return { name: "people.txt", bytes: new TextEncoder().encode(peopleText.value), shown: "" };

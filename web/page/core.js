@@ -7,8 +7,10 @@ import KavrinoCore from "./kavrino-core.js";
 // the wasm beside it.
 export function inlineWasm(elementId) {
   const element = document.getElementById(elementId);
-  return element ? Uint8Array.from(atob(element.textContent.trim()), (character) => character.charCodeAt(0)) : undefined;
+  return element ? bytesFromBase64(element.textContent.trim()) : undefined;
 }
+
+export const bytesFromBase64 = (text) => Uint8Array.from(atob(text), (character) => character.charCodeAt(0));
 
 const coreWasm = inlineWasm("KavrinoCoreWasm");
 export const coreReady = KavrinoCore(coreWasm ? { wasmBinary: coreWasm } : {});
