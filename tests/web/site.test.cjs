@@ -264,6 +264,8 @@ test("a list converted on the first visit, before the service worker took the pa
     assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null);
     releaseWorker();
     await serviceWorkerUp(page, () => navigator.serviceWorker.controller !== null);
+    // Offline, the browser's own check for a newer worker would go through the route and fail aloud.
+    await browser.context.unroute("**/service-worker.js");
     await withLastSeen(page, () => page.waitForFunction(async () => {
       const names = await caches.keys();
       const cache = names.length === 1 ? await caches.open(names[0]) : null;
