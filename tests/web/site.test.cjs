@@ -103,6 +103,15 @@ async function runsOneCard(page) {
   assert.match(await page.textContent("#BatchPreview"), /00003039/);
 }
 
+// Waits until the page's one offline cache holds the batch module, both its files.
+function batchModuleKept(page) {
+  return withLastSeen(page, () => page.waitForFunction(async () => {
+    const names = await caches.keys();
+    const cache = names.length === 1 ? await caches.open(names[0]) : null;
+    return Boolean(await cache?.match("kavrino-batch.js")) && Boolean(await cache?.match("kavrino-batch.wasm"));
+  }, null, { polling: 100 }), async () => `caches: ${(await caches.keys()).join(" ")}`);
+}
+
 // Opened once and a list converted: the batch module is then kept with the rest.
 async function openedAndBatchUsed(page, origin) {
   await page.goto(`${origin}/`);
@@ -111,10 +120,7 @@ async function openedAndBatchUsed(page, origin) {
   await serviceWorkerUp(page, () => navigator.serviceWorker.controller !== null);
   assert.equal(await cachedOffline(page, "kavrino-batch.wasm"), false, "the batch module is not precached");
   await runsOneCard(page);
-  await withLastSeen(page, () => page.waitForFunction(async () => {
-    const cache = await caches.open((await caches.keys())[0]);
-    return Boolean(await cache.match("kavrino-batch.js")) && Boolean(await cache.match("kavrino-batch.wasm"));
-  }, null, { polling: 100 }), async () => `caches: ${(await caches.keys()).join(" ")}`);
+  await batchModuleKept(page);
 }
 
 // The page's scripts reach each other by their imports only: nothing of
@@ -266,11 +272,7 @@ test("a list converted on the first visit, before the service worker took the pa
     await serviceWorkerUp(page, () => navigator.serviceWorker.controller !== null);
     // Offline, the browser's own check for a newer worker would go through the route and fail aloud.
     await browser.context.unroute("**/service-worker.js");
-    await withLastSeen(page, () => page.waitForFunction(async () => {
-      const names = await caches.keys();
-      const cache = names.length === 1 ? await caches.open(names[0]) : null;
-      return Boolean(await cache?.match("kavrino-batch.js")) && Boolean(await cache?.match("kavrino-batch.wasm"));
-    }, null, { polling: 100 }), async () => `caches: ${(await caches.keys()).join(" ")}`);
+    await batchModuleKept(page);
 
     await browser.context.setOffline(true);
     await page.reload();

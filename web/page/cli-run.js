@@ -24,7 +24,7 @@ export const batchModuleFault = (otherwise) => (navigator.onLine === false ? "ba
 // the module went past its cache: once the worker is in charge it is asked
 // to keep it all the same.
 let moduleNoted = false;
-export function noteBatchModuleFetched() {
+function noteBatchModuleFetched() {
   if (moduleNoted || !("serviceWorker" in navigator) || location.protocol === "file:") return;
   moduleNoted = true;
   if (navigator.serviceWorker.controller) return;
